@@ -28,9 +28,7 @@ class MemoryImage {
   }
 
   // line must lie in kFirstLine..kLastLine, column in 0..15.
-  std::uint8_t Cell(int line, int column) const {
-    return cells_[line - kFirstLine][column];
-  }
+  std::uint8_t Cell(int line, int column) const { return cells_[line - kFirstLine][column]; }
   bool LineUsed(int line) const { return used_[line - kFirstLine]; }
 
   // Stores one byte of a record. A byte below 0xFF marks its line as used;

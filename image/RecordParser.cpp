@@ -1,0 +1,128 @@
+#include "image/RecordParser.h"
+
+#include <array>
+#include <cstddef>
+
+#include "image/HexField.h"
+
+namespace vk {
+namespace {
+
+// Character positions count from 1 at the first character of the line.
+constexpr std::size_t kSRecordCountPosition = 3;
+constexpr std::size_t kSRecordAddressPosition = 5;
+// Digits of the address field that give the image line, by record type
+// S1, S2, S3; the digit after them is the column of the first data byte.
+constexpr std::array<std::size_t, 4> kSRecordLineDigits = {0, 3, 5, 7};
+constexpr int kLastSRecordDataType = 3;
+
+constexpr std::string_view kHexEndOfFile = ":00000001FF";
+constexpr std::size_t kHexShortestLine = 13;
+constexpr std::size_t kHexCountPosition = 2;
+constexpr std::size_t kHexLinePosition = 4;  // three digits of image line
+constexpr std::size_t kHexColumnPosition = 7;
+constexpr std::size_t kHexTypePosition = 8;
+constexpr std::size_t kHexDataPosition = 10;
+constexpr std::size_t kHexLineOverhead = 11;   // ":" count address type checksum
+constexpr std::uint32_t kHexByteOverhead = 5;  // count, two address, type, checksum
+constexpr std::uint32_t kHexMaxCount = 16;
+constexpr int kHexEndOfFileType = 1;
+constexpr int kHexSegmentType = 2;
+constexpr int kHexStartSegmentType = 3;
+constexpr std::uint32_t kHexSegmentCount = 2;
+constexpr std::uint32_t kSegmentScale = 16;
+
+// A record-type digit; anything that is not a decimal digit counts as 0.
+int TypeDigit(std::string_view line, std::size_t position) {
+  if (position > line.size()) return 0;
+  const char c = line[position - 1];
+  return (c >= '0' && c <= '9') ? c - '0' : 0;
+}
+
+std::uint8_t ReadHexByte(std::string_view line, std::size_t position) {
+  return static_cast<std::uint8_t>(ReadHexField(line, position, 2));
+}
+
+}  // namespace
+
+RecordEnd RecordParser::ParseSRecord(std::string_view line) {
+  parse_status_ = kParseAccepted;
+  if (line.empty() || line[0] != 'S') {
+    parse_status_ = kParseBadStart;
+    return RecordEnd::kLineDone;
+  }
+  const int type = TypeDigit(line, 2);
+  if (type == 0 || type > kLastSRecordDataType) return RecordEnd::kLineDone;
+  return StoreSRecordData(line, type);
+}
+
+RecordEnd RecordParser::StoreSRecordData(std::string_view line, int type) {
+  const std::size_t line_digits = kSRecordLineDigits[type];
+  const std::size_t column_position = kSRecordAddressPosition + line_digits;
+  long long image_line = ReadHexField(line, kSRecordAddressPosition, line_digits);
+  int column = static_cast<int>(ReadHexField(line, column_position, 1));
+  // The data run ends before the checksum pair whatever the address width;
+  // the line's real length is never compared with the count.
+  const std::size_t data_end = 2 * ReadHexField(line, kSRecordCountPosition, 2) + 2;
+  for (std::size_t p = column_position + 1; p <= data_end; p += 2) {
+    if (!MemoryImage::ContainsLine(image_line)) return RecordEnd::kOutOfImage;
+    image_.Store(static_cast<int>(image_line), column, ReadHexByte(line, p));
+    if (++column == MemoryImage::kLineSize) {
+      column = 0;
+      ++image_line;
+    }
+  }
+  return RecordEnd::kLineDone;
+}
+
+void RecordParser::ParseHexRecord(std::string_view line) {
+  parse_status_ = CheckHexLine(line);
+  if (parse_status_ != kParseAccepted || line.size() < kHexShortestLine) return;
+  const int type = TypeDigit(line, kHexTypePosition + 1);
+  if (type == kHexSegmentType) ReadSegmentBase(line);
+  if (type == kHexEndOfFileType || type == kHexSegmentType || type == kHexStartSegmentType) return;
+  parse_status_ = (type == 0) ? StoreHexData(line) : std::int16_t{kHexUnsupportedType};
+}
+
+// The checks that every Intel HEX line passes before its type counts.
+std::int16_t RecordParser::CheckHexLine(std::string_view line) const {
+  if (line.empty() || line[0] != ':') return kParseBadStart;
+  if (line.size() < kHexShortestLine) {
+    return line == kHexEndOfFile ? kParseAccepted : kHexTooShort;
+  }
+  const std::uint32_t count = ReadHexField(line, kHexCountPosition, 2);
+  if (count > kHexMaxCount) return kHexCountTooLarge;
+  if (line.size() != 2 * count + kHexLineOverhead) return kHexLengthMismatch;
+  if (line[kHexTypePosition - 1] != '0') return kHexBadTypeDigit;
+  return kParseAccepted;
+}
+
+void RecordParser::ReadSegmentBase(std::string_view line) {
+  if (ReadHexField(line, kHexCountPosition, 2) != kHexSegmentCount) return;
+  segment_base_ = ReadHexField(line, kHexDataPosition, 4) * kSegmentScale;
+}
+
+// A data record lies within one image line: its address is the segment base
+// plus its own 16-bit address, so its column (address mod 16) is never above
+// 15 and only the line and the run past the line's end need checking.
+std::int16_t RecordParser::StoreHexData(std::string_view line) {
+  const std::uint32_t count = ReadHexField(line, kHexCountPosition, 2);
+  const std::uint32_t address = segment_base_ +
+                                ReadHexField(line, kHexLinePosition, 3) * MemoryImage::kLineSize +
+                                ReadHexField(line, kHexColumnPosition, 1);
+  const long long image_line = address / MemoryImage::kLineSize;
+  const std::uint32_t column = address % MemoryImage::kLineSize;
+  if (!MemoryImage::ContainsLine(image_line)) return kHexLineOutsideImage;
+  if (column + count > MemoryImage::kLineSize) return kHexRunsPastLine;
+  std::uint32_t sum = 0;
+  for (std::uint32_t i = 0; i < count + kHexByteOverhead; ++i)
+    sum += ReadHexByte(line, kHexCountPosition + 2 * i);
+  if (sum % 256 != 0) return kHexBadChecksum;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    image_.Store(static_cast<int>(image_line), static_cast<int>(column + i),
+                 ReadHexByte(line, kHexDataPosition + 2 * i));
+  }
+  return kParseAccepted;
+}
+
+}  // namespace vk
