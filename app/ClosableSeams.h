@@ -1,0 +1,46 @@
+// Closing the window while a run waits for the receiver: the port is shut at
+// once and stays shut, so the waiting procedure fails at its next pass and
+// every later one fails to open it; the boxes the run would still show are
+// dropped. The run thus unwinds quickly and the window closes after it.
+#pragma once
+
+#include "image/MessageBox.h"
+#include "link/SerialPort.h"
+
+namespace vk {
+
+class ClosablePort final : public SerialPort {
+ public:
+  explicit ClosablePort(SerialPort& port) : port_(port) {}
+
+  void Shut();
+
+  void SetPortNumber(int number) override { port_.SetPortNumber(number); }
+  int PortNumber() const override { return port_.PortNumber(); }
+  void SetSettings(const std::string& settings) override { port_.SetSettings(settings); }
+  std::string Settings() const override { return port_.Settings(); }
+  bool IsOpen() const override { return port_.IsOpen(); }
+  bool Open() override { return !shut_ && port_.Open(); }
+  void Close() override { port_.Close(); }
+  bool Write(std::span<const std::uint8_t> bytes) override;
+  int BytesWaiting() const override { return port_.BytesWaiting(); }
+  Bytes ReadAll() override { return port_.ReadAll(); }
+
+ private:
+  SerialPort& port_;
+  bool shut_ = false;
+};
+
+class ClosableMessages final : public MessageBox {
+ public:
+  explicit ClosableMessages(MessageBox& messages) : messages_(messages) {}
+
+  void Silence() { silenced_ = true; }
+  void Show(const Message& message) override;
+
+ private:
+  MessageBox& messages_;
+  bool silenced_ = false;
+};
+
+}  // namespace vk

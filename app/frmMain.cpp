@@ -1,0 +1,261 @@
+#include "app/frmMain.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <filesystem>
+
+#include "image/CheckSum.h"
+#include "image/ImageFile.h"
+#include "ui_frmMain.h"
+
+namespace vk {
+namespace {
+
+// The service code that also takes the top flash block into an update.
+constexpr char kServiceCode[] = "KESTREL";
+constexpr char kServiceCaption[] = "乙π";
+constexpr char kPlainCaption[] = "Corvel";
+// The fifth double-click on the status box reveals the service controls.
+constexpr std::int16_t kRevealClicks = 5;
+
+// The form's face at the point sizes of the layout. Away from Windows the
+// installed IPA P Gothic stands in: proportional too, so captions keep
+// their widths.
+#ifdef _WIN32
+constexpr char16_t kGothicFace[] = u"ＭＳ Ｐゴシック";
+#else
+constexpr char16_t kGothicFace[] = u"IPAPGothic";
+#endif
+constexpr double kStartButtonPoints = 21.75;
+constexpr double kVersionLabelPoints = 14.25;
+
+QFont GothicFont(double points) {
+  QFont font(QString::fromUtf16(kGothicFace));
+  font.setPointSizeF(points);
+  font.setWeight(QFont::Normal);
+  return font;
+}
+
+std::unique_ptr<Ui::frmMain> SetUpControls(QMainWindow* window) {
+  auto ui = std::make_unique<Ui::frmMain>();
+  ui->setupUi(window);
+  return ui;
+}
+
+std::filesystem::path PathOfText(const QString& text) {
+#ifdef _WIN32
+  return std::filesystem::path(text.toStdWString());
+#else
+  return std::filesystem::path(QFile::encodeName(text).toStdString());
+#endif
+}
+
+QString PortTip(int number, const std::optional<std::string>& device) {
+  if (!device) return QStringLiteral("COM%1: no device").arg(number);
+  return QStringLiteral("COM%1 opens %2").arg(number).arg(QString::fromStdString(*device));
+}
+
+}  // namespace
+
+frmMain::frmMain(FormSeams seams, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(SetUpControls(this)),
+      port_(seams.port),
+      messages_(seams.messages),
+      device_for_port_(std::move(seams.device_for_port)),
+      image_(std::make_unique<MemoryImage>()),
+      firmware_lines_(std::make_unique<FirmwareLines>()),
+      view_(*this, *ui_),
+      link_(port_, seams.timer, seams.events, view_),
+      flash_(link_, *image_),
+      run_(link_, flash_, view_, view_, messages_),
+      panel_(link_, flash_, run_, view_, messages_) {
+  ApplyFonts();
+  ConnectControls();
+  Form_Load();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::Form_Load() {
+  mnuCom_Click(1);
+  hidden_activate_counter_ = 0;
+  BuildStartupImage(*image_, *firmware_lines_);
+  ApplyOuterSize(kStartupOuterSize);
+}
+
+void frmMain::ApplyFonts() {
+  ui_->cmdStart->setFont(GothicFont(kStartButtonPoints));
+  ui_->Label1->setFont(GothicFont(kVersionLabelPoints));
+}
+
+void frmMain::ConnectControls() {
+  // Radio items: the group draws them as such; mnuCom_Click keeps the check.
+  auto* port_group = new QActionGroup(this);
+  const auto& items = view_.PortItems();
+  for (int number = 1; number <= WidgetView::kPortCount; ++number) {
+    QAction* item = items[number - 1];
+    port_group->addAction(item);
+    connect(item, &QAction::triggered, this, [this, number] { mnuCom_Click(number); });
+  }
+  ui_->mnuPort->setToolTipsVisible(true);
+  connect(ui_->mnuPort, &QMenu::aboutToShow, this, &frmMain::RefreshPortTips);
+
+  connect(ui_->cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
+  const std::array macros = {ui_->cmdMacro_0, ui_->cmdMacro_1, ui_->cmdMacro_2};
+  for (int index = 0; index < static_cast<int>(macros.size()); ++index) {
+    connect(macros[index], &QPushButton::clicked, this, [this, index] { cmdMacro_Click(index); });
+  }
+  for (const ServiceStep& step : kServiceSteps) {
+    auto* button = findChild<QPushButton*>(
+        QString::fromUtf8(step.button.data(), static_cast<qsizetype>(step.button.size())));
+    connect(button, &QPushButton::clicked, this, [this, &step] { ServiceStep_Click(step.button); });
+  }
+  connect(ui_->Command3, &QPushButton::clicked, this, &frmMain::Command3_Click);
+  connect(ui_->Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
+  connect(ui_->cmdCheckSum, &QPushButton::clicked, this, &frmMain::cmdCheckSum_Click);
+  connect(ui_->txtPinNumber, &QLineEdit::textChanged, this, &frmMain::txtPinNumber_Change);
+  ui_->Text1->installEventFilter(this);
+  ui_->Text3->installEventFilter(this);
+}
+
+void frmMain::mnuCom_Click(int index) {
+  for (QAction* item : view_.PortItems()) item->setChecked(false);
+  view_.PortItems().at(index - 1)->setChecked(true);
+}
+
+void frmMain::RefreshPortTips() {
+  if (!device_for_port_) return;
+  const auto& items = view_.PortItems();
+  for (int number = 1; number <= WidgetView::kPortCount; ++number) {
+    const QString tip = PortTip(number, device_for_port_(number));
+    items[number - 1]->setToolTip(tip);
+    items[number - 1]->setStatusTip(tip);
+  }
+}
+
+// Counting stops at the reveal: later double-clicks only show them again.
+void frmMain::Text1_DblClick() {
+  if (hidden_activate_counter_ < kRevealClicks) ++hidden_activate_counter_;
+  if (hidden_activate_counter_ < kRevealClicks) return;
+  for (QWidget* control :
+       {static_cast<QWidget*>(ui_->Command11), static_cast<QWidget*>(ui_->Command8),
+        static_cast<QWidget*>(ui_->Command9), static_cast<QWidget*>(ui_->Command10),
+        static_cast<QWidget*>(ui_->cmdCheckSum), static_cast<QWidget*>(ui_->txtCsStt),
+        static_cast<QWidget*>(ui_->txtCsStp)}) {
+    control->setVisible(true);
+  }
+}
+
+void frmMain::txtPinNumber_Change() {
+  const bool service_code = ui_->txtPinNumber->text() == QString::fromUtf8(kServiceCode);
+  ui_->cmdStart->setText(QString::fromUtf8(service_code ? kServiceCaption : kPlainCaption));
+}
+
+void frmMain::cmdStart_Click() {
+  RunExclusive([this] { run_.StartSequence(); });
+}
+
+void frmMain::cmdMacro_Click(int index) {
+  RunExclusive([this, index] { run_.RunUpdate(static_cast<std::int16_t>(index)); });
+}
+
+void frmMain::ServiceStep_Click(std::string_view button) {
+  if (const ServiceStep* step = FindServiceStep(button)) {
+    RunExclusive([this, step] { panel_.RunStep(*step); });
+  }
+}
+
+void frmMain::Command3_Click() {
+  RunExclusive([this] { panel_.LoaderOnlyUpdate(); });
+}
+
+void frmMain::Command2_Click() {
+  RunExclusive([this] { panel_.PortControl(); });
+}
+
+void frmMain::cmdCheckSum_Click() {
+  messages_.Show(CheckSumMessage(*image_, ui_->txtCsStt->text().toStdString(),
+                                 ui_->txtCsStp->text().toStdString()));
+}
+
+// Only the first file of a drop is loaded; a drop without a file, or one that
+// comes while a run sends the image, is ignored.
+void frmMain::Text3_OLEDragDrop(const QMimeData& data) {
+  if (link_busy_ || !data.hasUrls() || data.urls().isEmpty()) return;
+  const QUrl first = data.urls().first();
+  if (!first.isLocalFile()) return;
+  ui_->Text3->setText(QDir::toNativeSeparators(first.toLocalFile()));
+  view_.SetBusyPointer(true);
+  LoadImageFile(PathOfText(ui_->Text3->text()), *image_, messages_);
+  view_.SetBusyPointer(false);
+}
+
+void frmMain::RunExclusive(const std::function<void()>& procedure) {
+  if (link_busy_) return;
+  link_busy_ = true;
+  procedure();
+  link_busy_ = false;
+  if (close_pending_) close();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_->Text1 && event->type() == QEvent::MouseButtonDblClick) {
+    Text1_DblClick();
+    return true;
+  }
+  if (watched == ui_->Text3) {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        drop->acceptProposedAction();
+        Text3_OLEDragDrop(*drop->mimeData());
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// A close during a run shuts the port, so the run fails at its next wait and
+// unwinds without further boxes; the window then closes (RunExclusive).
+void frmMain::closeEvent(QCloseEvent* event) {
+  if (!link_busy_) {
+    event->accept();
+    return;
+  }
+  close_pending_ = true;
+  port_.Shut();
+  messages_.Silence();
+  event->ignore();
+}
+
+// Window decorations are known only once the window is shown; the outer size
+// is set again then, so the frame counts into it as the layout intends.
+void frmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_once_) return;
+  shown_once_ = true;
+  QTimer::singleShot(0, this, [this] { ApplyOuterSize(kStartupOuterSize); });
+}
+
+void frmMain::ApplyOuterSize(QSize outer) {
+  const QSize frame = frameGeometry().size() - geometry().size();
+  resize(outer - frame);
+}
+
+}  // namespace vk

@@ -1,0 +1,112 @@
+// The one window of the tool. It owns everything that lives as long as the
+// program: the controls, the memory image and the firmware lines, the radio
+// link, the flash programmer, the Start run and the service panel. The port,
+// timer, event pump and message box come from outside (real ones from main,
+// simulated ones from tests).
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/ClosableSeams.h"
+#include "app/ServicePanel.h"
+#include "app/UpdateRun.h"
+#include "app/WidgetView.h"
+#include "flash/FlashProgrammer.h"
+#include "image/FirmwareLines.h"
+#include "image/MemoryImage.h"
+#include "link/RadioLink.h"
+
+class QMimeData;
+namespace Ui {
+class frmMain;
+}
+
+namespace vk {
+
+struct FormSeams {
+  SerialPort& port;
+  ReplyTimer& timer;
+  EventPump& events;
+  MessageBox& messages;
+  // The device that "COMn" would open now, for the port menu's tips.
+  std::function<std::optional<std::string>(int)> device_for_port;
+};
+
+class frmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Start-up size: outer 2490 x 2325 twips at 15 twips a pixel.
+  static constexpr QSize kStartupOuterSize{2490 / 15, 2325 / 15};
+
+  // Runs Form_Load, so the image is built before the window can be shown.
+  explicit frmMain(FormSeams seams, QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  // Handlers, named after their control and event.
+  void mnuCom_Click(int index);
+  void Text1_DblClick();
+  void txtPinNumber_Change();
+  void cmdStart_Click();
+  void cmdMacro_Click(int index);
+  void Command1_Click() { ServiceStep_Click("Command1"); }
+  void cmbErase_Click() { ServiceStep_Click("cmbErase"); }
+  void cmbWrite_Click() { ServiceStep_Click("cmbWrite"); }
+  void cmbEnd_Click() { ServiceStep_Click("cmbEnd"); }
+  void Command4_Click() { ServiceStep_Click("Command4"); }
+  void Command7_Click() { ServiceStep_Click("Command7"); }
+  void Command6_Click() { ServiceStep_Click("Command6"); }
+  void Command5_Click() { ServiceStep_Click("Command5"); }
+  void Command11_Click() { ServiceStep_Click("Command11"); }
+  void Command8_Click() { ServiceStep_Click("Command8"); }
+  void Command9_Click() { ServiceStep_Click("Command9"); }
+  void Command10_Click() { ServiceStep_Click("Command10"); }
+  void Command3_Click();
+  void Command2_Click();
+  void cmdCheckSum_Click();
+  void Text3_OLEDragDrop(const QMimeData& data);
+
+  const MemoryImage& Image() const { return *image_; }
+  // True while a procedure talks to the receiver.
+  bool LinkBusy() const { return link_busy_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Form_Load();
+  void ConnectControls();
+  void ApplyFonts();
+  void ApplyOuterSize(QSize outer);
+  void RefreshPortTips();
+  void ServiceStep_Click(std::string_view button);
+  // The port, timer and reply buffer serve one procedure at a time, and a
+  // wait keeps the window's events flowing: while one procedure runs, every
+  // other control that would start one does nothing.
+  void RunExclusive(const std::function<void()>& procedure);
+
+  std::unique_ptr<Ui::frmMain> ui_;
+  ClosablePort port_;
+  ClosableMessages messages_;
+  std::function<std::optional<std::string>(int)> device_for_port_;
+  std::unique_ptr<MemoryImage> image_;
+  std::unique_ptr<FirmwareLines> firmware_lines_;
+  WidgetView view_;
+  RadioLink link_;
+  FlashProgrammer flash_;
+  UpdateRun run_;
+  ServicePanel panel_;
+  std::int16_t hidden_activate_counter_ = 0;
+  bool link_busy_ = false;
+  bool close_pending_ = false;
+  bool shown_once_ = false;
+};
+
+}  // namespace vk
