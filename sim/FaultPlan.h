@@ -1,0 +1,52 @@
+// The ways a simulated receiver can misbehave. Each fault is a small named
+// value, so a test row reads like a sentence:
+//   FaultPlan{.refusals = {RefusePacket{.packet = 1, .times = 9}}}
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace vk::sim {
+
+// Answers "NG" to the loader packet with this index `times` times before it
+// accepts it. Packets are counted from 0 in the order the receiver accepts
+// them ("BE" is usually 0, the first "PG" 1); a refusal does not advance it.
+struct RefusePacket {
+  int packet = 0;
+  int times = 1;
+};
+
+// Every answer (not the echo) goes out this much later than it would.
+struct AnswerLate {
+  std::chrono::milliseconds delay{0};
+};
+
+// The byte with this index among all bytes the receiver sends (echo
+// included, counted from 0) is lost on the line.
+struct DropByte {
+  long index = 0;
+};
+
+// The byte with this index among all bytes the receiver sends arrives with
+// its bits inverted.
+struct CorruptByte {
+  long index = 0;
+};
+
+// After accepting this many loader packets the receiver is pulled from the
+// line: it hears nothing more and a host treats its port as gone.
+struct Unplug {
+  int after_packets = 0;
+};
+
+struct FaultPlan {
+  bool silent = false;  // hears and programs nothing, sends nothing at all
+  std::vector<RefusePacket> refusals;
+  std::optional<AnswerLate> late;
+  std::optional<DropByte> drop;
+  std::optional<CorruptByte> corrupt;
+  std::optional<Unplug> unplug;
+};
+
+}  // namespace vk::sim
