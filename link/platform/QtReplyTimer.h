@@ -1,0 +1,28 @@
+// The reply timer over a single-shot QTimer: its tick comes through the Qt
+// event loop, so a wait sees it only in a pass that pumps events.
+#pragma once
+
+#include <QTimer>
+
+#include "link/ReplyTimer.h"
+
+namespace vk {
+
+class QtReplyTimer : public ReplyTimer {
+ public:
+  static constexpr std::chrono::milliseconds kStartInterval{10000};
+
+  QtReplyTimer();
+
+  void SetInterval(std::chrono::milliseconds interval) override;
+  std::chrono::milliseconds Interval() const override { return interval_; }
+  void Arm() override { timer_.start(interval_); }
+  void Disarm() override { timer_.stop(); }
+  bool IsArmed() const override { return timer_.isActive(); }
+
+ private:
+  QTimer timer_;
+  std::chrono::milliseconds interval_ = kStartInterval;
+};
+
+}  // namespace vk

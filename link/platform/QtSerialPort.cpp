@@ -1,0 +1,107 @@
+#include "link/platform/QtSerialPort.h"
+
+#include <QMetaObject>
+#include <charconv>
+
+#include "link/platform/PortNames.h"
+
+namespace vk {
+
+qint32 SpeedOfSettings(const std::string& settings) {
+  static constexpr std::string_view kFrameSuffix = ",n,8,1";
+  const std::size_t comma = settings.find(',');
+  if (comma == std::string::npos || settings.substr(comma) != kFrameSuffix) return 0;
+  qint32 speed = 0;
+  const char* first = settings.data();
+  const char* last = first + comma;
+  const auto [end, error] = std::from_chars(first, last, speed);
+  if (error != std::errc{} || end != last || speed <= 0) return 0;
+  return speed;
+}
+
+QtSerialPort::QtSerialPort() {
+  QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
+                   [this](QSerialPort::SerialPortError error) { OnError(error); });
+}
+
+QtSerialPort::~QtSerialPort() { Close(); }
+
+void QtSerialPort::SetSettings(const std::string& settings) {
+  const qint32 speed = SpeedOfSettings(settings);
+  if (speed == 0) return;  // a text the port does not take leaves the line as it was
+  settings_ = settings;
+  speed_ = speed;
+  if (port_.isOpen()) port_.setBaudRate(speed_);
+}
+
+bool QtSerialPort::IsOpen() const { return port_.isOpen() && !failed_; }
+
+bool QtSerialPort::Open() {
+  if (IsOpen()) return true;
+  Close();
+  const std::optional<std::string> device = DeviceForPort(number_);
+  device_ = device.value_or("");
+  if (!device) return false;
+  port_.setPortName(QString::fromStdString(*device));
+  port_.setBaudRate(speed_);
+  port_.setDataBits(QSerialPort::Data8);
+  port_.setParity(QSerialPort::NoParity);
+  port_.setStopBits(QSerialPort::OneStop);
+  port_.setFlowControl(QSerialPort::NoFlowControl);
+  if (!port_.open(QIODevice::ReadWrite)) return false;
+  // Whatever the line held before this open (the previous close put the
+  // terminal back to its old settings) is not part of any reply.
+  port_.clear();
+  return true;
+}
+
+void QtSerialPort::Close() {
+  if (port_.isOpen()) {
+    if (!failed_) {
+      // Hand the driver what is still queued; QSerialPort drops it at close.
+      port_.flush();
+      port_.clear(QSerialPort::Input);
+    }
+    port_.close();
+  }
+  // Errors that closing raised belong to the connection just ended.
+  failed_ = false;
+}
+
+bool QtSerialPort::Write(std::span<const std::uint8_t> bytes) {
+  if (!IsOpen()) return false;
+  const auto size = static_cast<qint64>(bytes.size());
+  if (port_.write(reinterpret_cast<const char*>(bytes.data()), size) != size) return false;
+  // QSerialPort writes only from the event loop; pushing now saves a pass.
+  port_.flush();
+  return !failed_;
+}
+
+int QtSerialPort::BytesWaiting() const {
+  return IsOpen() ? static_cast<int>(port_.bytesAvailable()) : 0;
+}
+
+Bytes QtSerialPort::ReadAll() {
+  if (!IsOpen()) return {};
+  const QByteArray data = port_.readAll();
+  return Bytes(data.begin(), data.end());
+}
+
+void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
+  // A vanished device leaves QSerialPort open, reporting the error again at
+  // every event loop pass; only closing it ends that. The close waits for the
+  // next pass because the error comes from inside QSerialPort's own handler.
+  const bool device_failed = error == QSerialPort::ReadError ||
+                             error == QSerialPort::ResourceError ||
+                             error == QSerialPort::WriteError;
+  if (!device_failed || !port_.isOpen() || failed_) return;
+  failed_ = true;
+  QMetaObject::invokeMethod(
+      &port_, [this] { CloseAfterFailure(); }, Qt::QueuedConnection);
+}
+
+void QtSerialPort::CloseAfterFailure() {
+  if (failed_) Close();  // otherwise closed or reopened meanwhile
+}
+
+}  // namespace vk

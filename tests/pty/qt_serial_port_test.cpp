@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "link/platform/QtSerialPort.h"
+#include "tests/pty/PtyTestSupport.h"
+
+namespace vk {
+namespace {
+
+using test::PumpUntil;
+
+constexpr int kPort = 5;
+
+// QtSerialPort on COM5, linked to a pseudo-terminal whose far end the test holds.
+class QtSerialPortTest : public ::testing::Test {
+ protected:
+  QtSerialPortTest() {
+    test::EnsureQtApplication();
+    config_.LinkPort(kPort, line_.TerminalPath());
+    port_.SetPortNumber(kPort);
+  }
+
+  // Everything the far end receives until `count` bytes have come.
+  Bytes FarEndReceives(std::size_t count) {
+    Bytes received;
+    PumpUntil([&] {
+      const Bytes more = line_.ReadAvailable();
+      received.insert(received.end(), more.begin(), more.end());
+      return received.size() >= count;
+    });
+    return received;
+  }
+
+  bool PortReceives(int count) {
+    return PumpUntil([&] { return port_.BytesWaiting() >= count; });
+  }
+
+  test::ScopedConfigHome config_;
+  test::PtyPair line_;
+  QtSerialPort port_;
+};
+
+Bytes EveryByteValue() {
+  Bytes bytes(256);
+  std::iota(bytes.begin(), bytes.end(), 0);
+  return bytes;
+}
+
+TEST(SpeedOfSettingsTest, TakesOnlySpeedsWithTheFixedFrame) {
+  struct Case {
+    const char* settings;
+    int speed;
+  };
+  for (const Case& c :
+       {Case{"9600,n,8,1", 9600}, Case{"38400,n,8,1", 38400}, Case{"57600,n,8,1", 57600},
+        Case{"57600,e,7,1", 0}, Case{"57600", 0}, Case{",n,8,1", 0}, Case{"fast,n,8,1", 0},
+        Case{"-9600,n,8,1", 0}, Case{"99999999999,n,8,1", 0}}) {
+    EXPECT_EQ(SpeedOfSettings(c.settings), c.speed) << c.settings;
+  }
+}
+
+TEST_F(QtSerialPortTest, LineSpeedStartsAt38400AndFollowsSettingsOpenOrClosed) {
+  EXPECT_EQ(port_.Settings(), "38400,n,8,1");
+  ASSERT_TRUE(port_.Open());
+  EXPECT_EQ(line_.LineSpeed(), 38400);
+
+  port_.SetSettings("57600,n,8,1");  // while open: at once
+  EXPECT_EQ(line_.LineSpeed(), 57600);
+
+  port_.Close();
+  port_.SetSettings("9600,n,8,1");  // while closed: kept for the next open
+  port_.SetSettings("bogus");       // not a setting the port takes
+  EXPECT_EQ(port_.Settings(), "9600,n,8,1");
+  ASSERT_TRUE(port_.Open());
+  EXPECT_EQ(line_.LineSpeed(), 9600);
+}
+
+TEST_F(QtSerialPortTest, EveryByteValueCrossesUnchangedBothWays) {
+  ASSERT_TRUE(port_.Open());
+  const Bytes all = EveryByteValue();
+
+  ASSERT_TRUE(port_.Write(all));
+  EXPECT_EQ(FarEndReceives(all.size()), all);
+
+  line_.Write(all);
+  ASSERT_TRUE(PortReceives(256));
+  EXPECT_EQ(port_.ReadAll(), all);
+  EXPECT_EQ(port_.BytesWaiting(), 0);
+}
+
+TEST_F(QtSerialPortTest, PacketHalvesLeaveWhileTheEventLoopRuns) {
+  ASSERT_TRUE(port_.Open());
+  Bytes packet(1032);
+  for (std::size_t i = 0; i < packet.size(); ++i) packet[i] = static_cast<std::uint8_t>(i * 7);
+  const std::span<const std::uint8_t> whole(packet);
+
+  ASSERT_TRUE(port_.Write(whole.first(512)));
+  ASSERT_TRUE(port_.Write(whole.subspan(512)));
+  EXPECT_EQ(FarEndReceives(packet.size()), packet);
+}
+
+TEST_F(QtSerialPortTest, OpeningAndClosingDiscardWaitingBytes) {
+  line_.Write({'o', 'l', 'd'});  // on the line before the port opened
+  ASSERT_TRUE(port_.Open());
+  line_.Write({'n', 'e', 'w'});
+  ASSERT_TRUE(PortReceives(3));
+  EXPECT_EQ(port_.ReadAll(), (Bytes{'n', 'e', 'w'}));
+
+  line_.Write({'l', 'e', 'f', 't'});
+  ASSERT_TRUE(PortReceives(4));
+  port_.Close();
+  EXPECT_FALSE(port_.IsOpen());
+  ASSERT_TRUE(port_.Open());
+  line_.Write({'!'});
+  ASSERT_TRUE(PortReceives(1));
+  EXPECT_EQ(port_.ReadAll(), (Bytes{'!'}));
+}
+
+TEST_F(QtSerialPortTest, VanishedFarEndClosesThePort) {
+  ASSERT_TRUE(port_.Open());
+  line_.Hangup();
+
+  ASSERT_TRUE(PumpUntil([&] { return !port_.IsOpen(); }));
+  EXPECT_FALSE(port_.Write(Bytes{'Q'}));
+  EXPECT_EQ(port_.BytesWaiting(), 0);
+  // A few more passes: the closed port no longer reports errors or reopens.
+  PumpUntil([] { return false; }, std::chrono::milliseconds{50});
+  EXPECT_FALSE(port_.IsOpen());
+}
+
+TEST_F(QtSerialPortTest, ReopensAfterAFailureOnceTheDeviceIsBack) {
+  ASSERT_TRUE(port_.Open());
+  line_.Hangup();
+  ASSERT_TRUE(PumpUntil([&] { return !port_.IsOpen(); }));
+
+  test::PtyPair replugged;
+  std::filesystem::remove(config_.Root() / "vk-n52" / "ports" / ("COM" + std::to_string(kPort)));
+  config_.LinkPort(kPort, replugged.TerminalPath());
+  ASSERT_TRUE(port_.Open());
+  replugged.Write({'O', 'K'});
+  ASSERT_TRUE(PortReceives(2));
+  // The close queued by the failure must not hit the new connection.
+  PumpUntil([] { return false; }, std::chrono::milliseconds{50});
+  EXPECT_TRUE(port_.IsOpen());
+  EXPECT_EQ(port_.ReadAll(), (Bytes{'O', 'K'}));
+}
+
+}  // namespace
+}  // namespace vk
