@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ImageTestSupport.h"
+#include "image/RecordParser.h"
+
+namespace vk {
+namespace {
+
+using test::ImageHoldsOnly;
+using test::NewImage;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Counting(int count, int from = 0) {
+  Bytes bytes;
+  for (int i = 0; i < count; ++i) bytes.push_back(static_cast<std::uint8_t>(from + i));
+  return bytes;
+}
+
+// One S-record line parsed into a fresh image.
+struct SRecordCase {
+  const char* name;
+  std::string line;
+  std::int16_t status;
+  RecordEnd end;
+  std::uint32_t first;  // where the stored bytes begin
+  Bytes stored;
+  friend void PrintTo(const SRecordCase& row, std::ostream* out) { *out << '"' << row.line << '"'; }
+};
+
+class SRecordLine : public ::testing::TestWithParam<SRecordCase> {};
+
+TEST_P(SRecordLine, StoresWhatItSays) {
+  const SRecordCase& row = GetParam();
+  auto image = NewImage();
+  RecordParser parser(*image);
+  EXPECT_EQ(parser.ParseSRecord(row.line), row.end);
+  EXPECT_EQ(parser.ParseStatus(), row.status);
+  EXPECT_TRUE(ImageHoldsOnly(*image, row.first, row.stored));
+}
+
+const std::string k16Bytes = "000102030405060708090A0B0C0D0E0F";
+
+INSTANTIATE_TEST_SUITE_P(
+    Parser, SRecordLine,
+    ::testing::Values(
+        SRecordCase{"S2_runs_across_an_image_line", "S214080005" + k16Bytes + "3F", kParseAccepted,
+                    RecordEnd::kLineDone, 0x80005, Counting(16)},
+        SRecordCase{"S3_stored_like_S2", "S31500080000" + k16Bytes + "3D", kParseAccepted,
+                    RecordEnd::kLineDone, 0x80000, Counting(16)},
+        SRecordCase{"S2_same_address_as_the_S3", "S214080000" + k16Bytes + "3E", kParseAccepted,
+                    RecordEnd::kLineDone, 0x80000, Counting(16)},
+        SRecordCase{"lower_case_digits",
+                    "S2080800101a2b3c4d00",
+                    kParseAccepted,
+                    RecordEnd::kLineDone,
+                    0x80010,
+                    {0x1A, 0x2B, 0x3C, 0x4D}},
+        SRecordCase{"wrong_checksum_stored_anyway",
+                    "S208090000112233440A",
+                    kParseAccepted,
+                    RecordEnd::kLineDone,
+                    0x90000,
+                    {0x11, 0x22, 0x33, 0x44}},
+        SRecordCase{"short_line_missing_pairs_read_as_zero",
+                    "S2080A0000AB5",
+                    kParseAccepted,
+                    RecordEnd::kLineDone,
+                    0xA0000,
+                    {0xAB, 0x05, 0x00, 0x00}},
+        SRecordCase{"non_hex_character_ends_a_number",
+                    "S2080B0000A G112",
+                    kParseAccepted,
+                    RecordEnd::kLineDone,
+                    0xB0000,
+                    {0x0A, 0x00, 0x12, 0x00}},
+        SRecordCase{"count_decides_the_run_not_the_length",
+                    "S2050C0000112233445566",
+                    kParseAccepted,
+                    RecordEnd::kLineDone,
+                    0xC0000,
+                    {0x11}},
+        SRecordCase{"all_FF_bytes_set_no_flag",
+                    "S2080D0000FFFFFFFF00",
+                    kParseAccepted,
+                    RecordEnd::kLineDone,
+                    0xD0000,
+                    {0xFF, 0xFF, 0xFF, 0xFF}},
+        SRecordCase{"top_line_last_byte",
+                    "S2050FFFFF00FC",
+                    kParseAccepted,
+                    RecordEnd::kLineDone,
+                    0xFFFFF,
+                    {0x00}},
+        SRecordCase{
+            "S2_without_data", "S2030800007B", kParseAccepted, RecordEnd::kLineDone, 0x80000, {}},
+        SRecordCase{"non_digit_type_passed_over",
+                    "SX080800001122334400",
+                    kParseAccepted,
+                    RecordEnd::kLineDone,
+                    0x80000,
+                    {}},
+        SRecordCase{"lone_S_passed_over", "S", kParseAccepted, RecordEnd::kLineDone, 0x80000, {}},
+        SRecordCase{"small_s_refused",
+                    "s2080800001122334400",
+                    kParseBadStart,
+                    RecordEnd::kLineDone,
+                    0x80000,
+                    {}},
+        SRecordCase{"empty_line_refused", "", kParseBadStart, RecordEnd::kLineDone, 0x80000, {}},
+        SRecordCase{"leading_space_refused",
+                    " S2080800001122334400",
+                    kParseBadStart,
+                    RecordEnd::kLineDone,
+                    0x80000,
+                    {}},
+        SRecordCase{"S1_with_data_outside_the_image",
+                    "S107000011223344FF",
+                    kParseAccepted,
+                    RecordEnd::kOutOfImage,
+                    0x80000,
+                    {}},
+        SRecordCase{"S1_without_data_changes_nothing",
+                    "S1030000FC",
+                    kParseAccepted,
+                    RecordEnd::kLineDone,
+                    0x80000,
+                    {}},
+        SRecordCase{"S2_below_the_image",
+                    "S20807FFF0112233446E",
+                    kParseAccepted,
+                    RecordEnd::kOutOfImage,
+                    0x80000,
+                    {}},
+        SRecordCase{"S2_above_the_image_stores_up_to_the_top", "S2140FFFF8" + k16Bytes + "80",
+                    kParseAccepted, RecordEnd::kOutOfImage, 0xFFFF8, Counting(8)},
+        SRecordCase{"S3_above_one_megabyte",
+                    "S30900100000112233442E",
+                    kParseAccepted,
+                    RecordEnd::kOutOfImage,
+                    0x80000,
+                    {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SRecordParser, RecordTypesWithoutDataArePassedOver) {
+  for (const char type : std::string("0456789")) {
+    auto image = NewImage();
+    RecordParser parser(*image);
+    const std::string line = std::string("S") + type + "080800001122334400";
+    EXPECT_EQ(parser.ParseSRecord(line), RecordEnd::kLineDone) << line;
+    EXPECT_EQ(parser.ParseStatus(), kParseAccepted) << line;
+    EXPECT_TRUE(ImageHoldsOnly(*image, 0x80000, {})) << line;
+  }
+}
+
+TEST(SRecordParser, LaterRecordOverwritesButNeverClearsAFlag) {
+  auto image = NewImage();
+  RecordParser parser(*image);
+  ASSERT_EQ(parser.ParseSRecord("S2080800001122334400"), RecordEnd::kLineDone);
+  ASSERT_EQ(parser.ParseSRecord("S2080800005566FFFF00"), RecordEnd::kLineDone);
+  ASSERT_EQ(parser.ParseSRecord("S2080800FCFFFFFFFF00"), RecordEnd::kLineDone);
+  EXPECT_EQ(image->Cell(0x8000, 0), 0x55);
+  EXPECT_EQ(image->Cell(0x8000, 1), 0x66);
+  EXPECT_EQ(image->Cell(0x8000, 2), 0xFF);
+  EXPECT_TRUE(image->LineUsed(0x8000));
+  // The line of the last record only ever held 0xFF in its column 12..15.
+  EXPECT_EQ(image->Cell(0x800F, 12), 0xFF);
+  EXPECT_FALSE(image->LineUsed(0x800F));
+}
+
+TEST(SRecordParser, EachParseStartsFromStatusZero) {
+  auto image = NewImage();
+  RecordParser parser(*image);
+  (void)parser.ParseSRecord("");
+  ASSERT_EQ(parser.ParseStatus(), kParseBadStart);
+  EXPECT_EQ(parser.ParseSRecord("S9030000FC"), RecordEnd::kLineDone);
+  EXPECT_EQ(parser.ParseStatus(), kParseAccepted);
+}
+
+// Intel HEX lines parsed in order into a fresh image; the status is the last
+// line's.
+struct HexCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::int16_t status;
+  std::uint32_t first;
+  Bytes stored;
+  friend void PrintTo(const HexCase& row, std::ostream* out) {
+    for (const std::string& line : row.lines) *out << '"' << line << "\" ";
+  }
+};
+
+class HexLines : public ::testing::TestWithParam<HexCase> {};
+
+TEST_P(HexLines, StoreWhatTheySay) {
+  const HexCase& row = GetParam();
+  auto image = NewImage();
+  RecordParser parser(*image);
+  for (const std::string& line : row.lines) parser.ParseHexRecord(line);
+  EXPECT_EQ(parser.ParseStatus(), row.status);
+  EXPECT_TRUE(ImageHoldsOnly(*image, row.first, row.stored));
+}
+
+const std::string kSegment8000 = ":0200000280007C";
+const std::string kData16At0 = ":10000000000102030405060708090A0B0C0D0E0F78";
+
+INSTANTIATE_TEST_SUITE_P(
+    Parser, HexLines,
+    ::testing::Values(
+        HexCase{"end_of_file", {":00000001FF"}, kParseAccepted, 0x80000, {}},
+        HexCase{"end_of_file_in_lower_case", {":00000001ff"}, kHexTooShort, 0x80000, {}},
+        HexCase{"twelve_characters", {":00000001FF0"}, kHexTooShort, 0x80000, {}},
+        HexCase{"count_17", {":1100000000000000000000"}, kHexCountTooLarge, 0x80000, {}},
+        HexCase{"count_16_in_42_characters",
+                {":10000000" + std::string(32, '0') + "F"},
+                kHexLengthMismatch,
+                0x80000,
+                {}},
+        HexCase{"type_10", {":020000100000EE"}, kHexBadTypeDigit, 0x80000, {}},
+        HexCase{"type_04", {":020000040008F2"}, kHexUnsupportedType, 0x80000, {}},
+        HexCase{"type_05", {":0400000500000000F7"}, kHexUnsupportedType, 0x80000, {}},
+        HexCase{"type_01_long", {":0100000100FE"}, kParseAccepted, 0x80000, {}},
+        HexCase{"type_03", {":0400000300003800C1"}, kParseAccepted, 0x80000, {}},
+        HexCase{"leading_space", {" :00000001FF"}, kParseBadStart, 0x80000, {}},
+        HexCase{"empty_line", {""}, kParseBadStart, 0x80000, {}},
+        HexCase{"data_without_segment_lies_below_the_image",
+                {":040000001122334452"},
+                kHexLineOutsideImage,
+                0x80000,
+                {}},
+        HexCase{"data_after_segment_8000",
+                {kSegment8000, kData16At0},
+                kParseAccepted,
+                0x80000,
+                Counting(16)},
+        HexCase{"data_ending_at_column_15",
+                {kSegment8000, ":08000800A0A1A2A3A4A5A6A7D4"},
+                kParseAccepted,
+                0x80008,
+                Counting(8, 0xA0)},
+        HexCase{"data_running_past_its_line",
+                {kSegment8000, ":08000900A0A1A2A3A4A5A6A7D3"},
+                kHexRunsPastLine,
+                0x80000,
+                {}},
+        HexCase{"wrong_checksum",
+                {kSegment8000, ":08000800A0A1A2A3A4A5A6A7D5"},
+                kHexBadChecksum,
+                0x80000,
+                {}},
+        HexCase{"top_line_of_the_image",
+                {":02000002F0000C", ":04FFF0000102030403"},
+                kParseAccepted,
+                0xFFFF0,
+                {1, 2, 3, 4}},
+        HexCase{"segment_pushes_data_past_the_image",
+                {":02000002F0010B", ":04FFF0000102030403"},
+                kHexLineOutsideImage,
+                0x80000,
+                {}},
+        HexCase{"outside_checked_before_run_and_checksum",
+                {":08000900A0A1A2A3A4A5A6A700"},
+                kHexLineOutsideImage,
+                0x80000,
+                {}},
+        HexCase{"run_checked_before_checksum",
+                {kSegment8000, ":08000900A0A1A2A3A4A5A6A700"},
+                kHexRunsPastLine,
+                0x80000,
+                {}},
+        HexCase{"type_0A_counts_as_data",
+                {kSegment8000, ":0400100A01020304D8"},
+                kParseAccepted,
+                0x80010,
+                {1, 2, 3, 4}},
+        HexCase{"all_FF_data_sets_no_flag",
+                {kSegment8000, ":04002000FFFFFFFFE0"},
+                kParseAccepted,
+                0x80020,
+                {0xFF, 0xFF, 0xFF, 0xFF}},
+        HexCase{"later_segment_replaces_the_base",
+                {kSegment8000, ":02000002F0000C", ":04FFF0000102030403"},
+                kParseAccepted,
+                0xFFFF0,
+                {1, 2, 3, 4}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HexParser, ResetSegmentBaseReturnsToBaseZero) {
+  auto image = NewImage();
+  RecordParser parser(*image);
+  parser.ParseHexRecord(kSegment8000);
+  parser.ResetSegmentBase();
+  parser.ParseHexRecord(kData16At0);
+  EXPECT_EQ(parser.ParseStatus(), kHexLineOutsideImage);
+  EXPECT_TRUE(ImageHoldsOnly(*image, 0x80000, {}));
+}
+
+}  // namespace
+}  // namespace vk
