@@ -1,0 +1,111 @@
+// Files written by real producers of S-records and Intel HEX (binutils'
+// objcopy and SRecord's srec_cat) from one random binary placed at 0x80000
+// must load back to exactly that binary.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ImageTestSupport.h"
+#include "image/ImageFile.h"
+
+namespace vk {
+namespace {
+
+using test::ByteAt;
+using test::MessageRecorder;
+using test::NewImage;
+using test::TempDir;
+
+constexpr std::size_t kImageBytes = 0x80000;
+
+// Random bytes with erased stretches: whole 16-byte lines and a whole
+// kilobyte of 0xFF, so that unused lines exist among used ones.
+std::vector<char> RandomFirmware() {
+  std::mt19937 random(52);
+  std::vector<char> bytes(kImageBytes);
+  for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
+  for (std::size_t line = 0; line < kImageBytes / 16; line += 7) {
+    std::fill_n(bytes.begin() + line * 16, 16, '\xFF');
+  }
+  std::fill_n(bytes.begin() + 0x3000, 1024, '\xFF');
+  return bytes;
+}
+
+struct Producer {
+  const char* name;
+  const char* file;
+  const char* command;      // {in} and {out} are replaced by the paths
+  const char* data_prefix;  // a record that shows the producer wrote the format asked for
+  friend void PrintTo(const Producer& producer, std::ostream* out) { *out << producer.command; }
+};
+
+std::string Expand(std::string command, const std::string& in, const std::string& out) {
+  command.replace(command.find("{in}"), 4, in);
+  command.replace(command.find("{out}"), 5, out);
+  return command;
+}
+
+bool HoldsLineStartingWith(const std::filesystem::path& file, std::string_view prefix) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+class ProducerFile : public ::testing::TestWithParam<Producer> {};
+
+TEST_P(ProducerFile, LoadsBackToTheBinary) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the producers are run through a POSIX shell";
+#endif
+  const Producer& producer = GetParam();
+  const TempDir dir;
+  const std::vector<char> firmware = RandomFirmware();
+  const auto binary = dir.Write("firmware.bin", std::string_view(firmware.data(), firmware.size()));
+  const auto file = dir.path() / producer.file;
+  const std::string command = Expand(producer.command, binary.string(), file.string());
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_TRUE(HoldsLineStartingWith(file, producer.data_prefix)) << producer.data_prefix;
+
+  auto image = NewImage();
+  MessageRecorder messages;
+  ASSERT_EQ(LoadImageFile(file, *image, messages), 1);
+  EXPECT_TRUE(messages.shown.empty());
+  for (std::size_t offset = 0; offset < kImageBytes; ++offset) {
+    ASSERT_EQ(ByteAt(*image, static_cast<std::uint32_t>(0x80000 + offset)),
+              static_cast<std::uint8_t>(firmware[offset]))
+        << std::hex << 0x80000 + offset;
+  }
+  for (int line = MemoryImage::kFirstLine; line <= MemoryImage::kLastLine; ++line) {
+    const auto first = firmware.begin() + (line - MemoryImage::kFirstLine) * 16;
+    const bool holds_data = std::any_of(first, first + 16, [](char b) { return b != '\xFF'; });
+    ASSERT_EQ(image->LineUsed(line), holds_data) << std::hex << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Image, ProducerFile,
+    ::testing::Values(
+        Producer{"objcopy_S2", "objcopy_s2.mot",
+                 "objcopy -I binary -O srec --change-addresses 0x80000 {in} {out}", "S214"},
+        Producer{"objcopy_S3", "objcopy_s3.s19",
+                 "objcopy -I binary -O srec --srec-forceS3 --change-addresses 0x80000 {in} {out}",
+                 "S315"},
+        Producer{"objcopy_Intel_HEX", "objcopy.hex",
+                 "objcopy -I binary -O ihex --change-addresses 0x80000 {in} {out}", ":02000002"},
+        Producer{"srec_cat_S2", "srec_cat_s2.mot",
+                 "srec_cat {in} -binary -offset 0x80000 -o {out} -motorola -address-length=3",
+                 "S224"},
+        Producer{"srec_cat_S3", "srec_cat_s3.srec",
+                 "srec_cat {in} -binary -offset 0x80000 -o {out} -motorola -address-length=4",
+                 "S325"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vk
