@@ -38,6 +38,21 @@ class MemoryImage {
     cells_[line - kFirstLine][column] = value;
   }
 
+  // Stores `count` bytes into one line from `column` on, byte i being
+  // next_byte(i), with the flag rule of Store(). column + count must not
+  // exceed 16. Used by the parsers: one flag test per line, not per byte.
+  template <typename ByteSource>
+  void StoreRun(int line, int column, int count, ByteSource next_byte) {
+    auto& cells = cells_[line - kFirstLine];
+    std::uint8_t lowest = kErased;
+    for (int i = 0; i < count; ++i) {
+      const std::uint8_t value = next_byte(i);
+      cells[column + i] = value;
+      lowest = value < lowest ? value : lowest;
+    }
+    if (lowest < kErased) used_[line - kFirstLine] = true;
+  }
+
  private:
   std::array<std::array<std::uint8_t, kLineSize>, kLineCount> cells_;
   std::array<bool, kLineCount> used_;

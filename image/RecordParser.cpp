@@ -1,5 +1,6 @@
 #include "image/RecordParser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -43,6 +44,31 @@ std::uint8_t ReadHexByte(std::string_view line, std::size_t position) {
   return static_cast<std::uint8_t>(ReadHexField(line, position, 2));
 }
 
+// Stores the data run of an S1, S2 or S3 record. A free function taking the
+// image as an argument: stores through byte pointers would otherwise make the
+// compiler reload the parser's members for every byte.
+RecordEnd StoreSRecordRun(MemoryImage& image, std::string_view line, int type) {
+  const std::size_t line_digits = kSRecordLineDigits[type];
+  const std::size_t column_position = kSRecordAddressPosition + line_digits;
+  long long image_line = ReadHexField(line, kSRecordAddressPosition, line_digits);
+  int column = static_cast<int>(ReadHexField(line, column_position, 1));
+  // The data run ends before the checksum pair whatever the address width;
+  // the line's real length is never compared with the count.
+  const std::size_t data_end = 2 * ReadHexField(line, kSRecordCountPosition, 2) + 2;
+  for (std::size_t p = column_position + 1; p <= data_end;) {
+    if (!MemoryImage::ContainsLine(image_line)) return RecordEnd::kOutOfImage;
+    const std::size_t pairs_left = (data_end - p) / 2 + 1;
+    const int run =
+        static_cast<int>(std::min<std::size_t>(MemoryImage::kLineSize - column, pairs_left));
+    image.StoreRun(static_cast<int>(image_line), column, run,
+                   [&](int i) { return ReadHexByte(line, p + 2 * static_cast<std::size_t>(i)); });
+    p += 2 * static_cast<std::size_t>(run);
+    column = 0;
+    ++image_line;
+  }
+  return RecordEnd::kLineDone;
+}
+
 }  // namespace
 
 RecordEnd RecordParser::ParseSRecord(std::string_view line) {
@@ -53,26 +79,7 @@ RecordEnd RecordParser::ParseSRecord(std::string_view line) {
   }
   const int type = TypeDigit(line, 2);
   if (type == 0 || type > kLastSRecordDataType) return RecordEnd::kLineDone;
-  return StoreSRecordData(line, type);
-}
-
-RecordEnd RecordParser::StoreSRecordData(std::string_view line, int type) {
-  const std::size_t line_digits = kSRecordLineDigits[type];
-  const std::size_t column_position = kSRecordAddressPosition + line_digits;
-  long long image_line = ReadHexField(line, kSRecordAddressPosition, line_digits);
-  int column = static_cast<int>(ReadHexField(line, column_position, 1));
-  // The data run ends before the checksum pair whatever the address width;
-  // the line's real length is never compared with the count.
-  const std::size_t data_end = 2 * ReadHexField(line, kSRecordCountPosition, 2) + 2;
-  for (std::size_t p = column_position + 1; p <= data_end; p += 2) {
-    if (!MemoryImage::ContainsLine(image_line)) return RecordEnd::kOutOfImage;
-    image_.Store(static_cast<int>(image_line), column, ReadHexByte(line, p));
-    if (++column == MemoryImage::kLineSize) {
-      column = 0;
-      ++image_line;
-    }
-  }
-  return RecordEnd::kLineDone;
+  return StoreSRecordRun(image_, line, type);
 }
 
 void RecordParser::ParseHexRecord(std::string_view line) {
@@ -118,10 +125,8 @@ std::int16_t RecordParser::StoreHexData(std::string_view line) {
   for (std::uint32_t i = 0; i < count + kHexByteOverhead; ++i)
     sum += ReadHexByte(line, kHexCountPosition + 2 * i);
   if (sum % 256 != 0) return kHexBadChecksum;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    image_.Store(static_cast<int>(image_line), static_cast<int>(column + i),
-                 ReadHexByte(line, kHexDataPosition + 2 * i));
-  }
+  image_.StoreRun(static_cast<int>(image_line), static_cast<int>(column), static_cast<int>(count),
+                  [&](int i) { return ReadHexByte(line, kHexDataPosition + 2 * i); });
   return kParseAccepted;
 }
 

@@ -51,7 +51,6 @@ class RecordParser {
   void ResetSegmentBase() { segment_base_ = 0; }
 
  private:
-  RecordEnd StoreSRecordData(std::string_view line, int type);
   std::int16_t CheckHexLine(std::string_view line) const;
   std::int16_t StoreHexData(std::string_view line);
   void ReadSegmentBase(std::string_view line);

@@ -1,0 +1,19 @@
+// Every S-record line, whatever it holds, parses without reading past its end
+// and leaves a status of 0 or 9.
+#include <cstdlib>
+#include <memory>
+
+#include "FuzzLines.h"
+#include "image/RecordParser.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const auto image = std::make_unique<vk::MemoryImage>();
+  vk::RecordParser parser(*image);
+  vk::fuzz::ForEachLine(data, size, [&](std::string_view line) {
+    const vk::RecordEnd end = parser.ParseSRecord(line);
+    const auto status = parser.ParseStatus();
+    if (status != vk::kParseAccepted && status != vk::kParseBadStart) std::abort();
+    if (end == vk::RecordEnd::kOutOfImage && status != vk::kParseAccepted) std::abort();
+  });
+  return 0;
+}
