@@ -1,9 +1,6 @@
 #include "tests/pty/PtyTestSupport.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,30 +21,6 @@ void RestoreEnv(const char* name, const std::optional<std::string>& value) {
     ::setenv(name, value->c_str(), 1);
   else
     ::unsetenv(name);
-}
-
-void MakeRaw(int fd) {
-  termios settings{};
-  if (::tcgetattr(fd, &settings) != 0) throw std::runtime_error("tcgetattr");
-  ::cfmakeraw(&settings);
-  ::tcsetattr(fd, TCSANOW, &settings);
-}
-
-int SpeedValue(speed_t speed) {
-  switch (speed) {
-    case B9600:
-      return 9600;
-    case B19200:
-      return 19200;
-    case B38400:
-      return 38400;
-    case B57600:
-      return 57600;
-    case B115200:
-      return 115200;
-    default:
-      return -1;
-  }
 }
 
 }  // namespace
@@ -82,42 +55,47 @@ void ScopedConfigHome::LinkPort(int number, const std::filesystem::path& target)
   std::filesystem::create_symlink(target, folder / ("COM" + std::to_string(number)));
 }
 
-PtyPair::PtyPair() {
-  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
-    throw std::runtime_error("posix_openpt");
-  terminal_path_ = ::ptsname(master_);
-  terminal_ = ::open(terminal_path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (terminal_ < 0) throw std::runtime_error("open " + terminal_path_);
-  MakeRaw(terminal_);
+ReceiverProcess::~ReceiverProcess() { Stop(); }
+
+bool ReceiverProcess::Start(const QStringList& arguments) {
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+  process_.start(QStringLiteral(VK_RECEIVER_PROGRAM), arguments);
+  if (!process_.waitForStarted(5000)) return false;
+  const std::string ready = "ready COM";
+  const bool got_ready = PumpUntil([&] {
+    const std::string& text = Output();
+    return text.find('\n', text.find(ready)) != std::string::npos ||
+           process_.state() == QProcess::NotRunning;
+  });
+  const std::size_t line = output_.find(ready);
+  if (!got_ready || line == std::string::npos) return false;
+  const std::size_t arrow = output_.find("-> ", line);
+  terminal_ = output_.substr(arrow + 3, output_.find('\n', arrow) - arrow - 3);
+  return true;
 }
 
-PtyPair::~PtyPair() { Hangup(); }
-
-void PtyPair::Write(const Bytes& bytes) const {
-  ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+int ReceiverProcess::Stop() {
+  if (process_.state() == QProcess::NotRunning) return AwaitExit(std::chrono::milliseconds{0});
+  process_.terminate();
+  return AwaitExit(std::chrono::milliseconds{5000});
 }
 
-Bytes PtyPair::ReadAvailable() const {
-  Bytes bytes;
-  std::uint8_t chunk[4096];
-  for (;;) {
-    const ssize_t count = ::read(master_, chunk, sizeof chunk);
-    if (count <= 0) return bytes;
-    bytes.insert(bytes.end(), chunk, chunk + count);
+int ReceiverProcess::AwaitExit(std::chrono::milliseconds limit) {
+  if (process_.state() != QProcess::NotRunning &&
+      !process_.waitForFinished(static_cast<int>(limit.count()))) {
+    if (limit.count() > 0) {
+      process_.kill();
+      process_.waitForFinished(1000);
+    }
+    return -1;
   }
+  Output();
+  return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
-int PtyPair::LineSpeed() const {
-  termios settings{};
-  if (::tcgetattr(master_, &settings) != 0) return -1;
-  return SpeedValue(::cfgetospeed(&settings));
-}
-
-void PtyPair::Hangup() {
-  if (terminal_ >= 0) ::close(terminal_);
-  if (master_ >= 0) ::close(master_);
-  terminal_ = master_ = -1;
+std::string ReceiverProcess::Output() {
+  output_ += process_.readAll().toStdString();
+  return output_;
 }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

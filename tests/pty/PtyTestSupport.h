@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 
+#include <QProcess>
+#include <QStringList>
+
 #include "link/SerialPort.h"
 
 namespace vk::test {
@@ -35,28 +38,30 @@ class ScopedConfigHome {
   std::optional<std::string> old_home_;
 };
 
-// A pseudo-terminal in raw mode. The test holds the master ("the far end");
-// the terminal side is kept open too, as a receiver on a line would.
-class PtyPair {
+// vk-n52-receiver started for one test: Start() returns once it has printed
+// its "ready" line; the destructor stops it with SIGTERM.
+class ReceiverProcess {
  public:
-  PtyPair();
-  ~PtyPair();
-  PtyPair(const PtyPair&) = delete;
-  PtyPair& operator=(const PtyPair&) = delete;
+  ReceiverProcess() = default;
+  ~ReceiverProcess();
+  ReceiverProcess(const ReceiverProcess&) = delete;
+  ReceiverProcess& operator=(const ReceiverProcess&) = delete;
 
-  const std::string& TerminalPath() const { return terminal_path_; }
-  void Write(const Bytes& bytes) const;
-  // Reads what is waiting on the master without blocking.
-  Bytes ReadAvailable() const;
-  // The speed the port side set on the line.
-  int LineSpeed() const;
-  // The far end goes away, like an unplugged adapter.
-  void Hangup();
+  // False (with the program's output in Output()) when it did not get ready.
+  bool Start(const QStringList& arguments);
+  // Asks it to stop and waits for its exit; its exit code, or -1.
+  int Stop();
+  // Waits for it to end by itself; its exit code, or -1 when it did not.
+  int AwaitExit(std::chrono::milliseconds limit);
+
+  const std::string& Terminal() const { return terminal_; }
+  // Everything it printed so far.
+  std::string Output();
 
  private:
-  int master_ = -1;
-  int terminal_ = -1;
-  std::string terminal_path_;
+  QProcess process_;
+  std::string output_;
+  std::string terminal_;
 };
 
 // Pumps the Qt event loop until `done` holds or `limit` has passed; true when

@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "link/platform/QtSerialPort.h"
+#include "sim/pty/PseudoTerminal.h"
 #include "tests/pty/PtyTestSupport.h"
 
 namespace vk {
@@ -22,10 +23,12 @@ class QtSerialPortTest : public ::testing::Test {
   }
 
   // Everything the far end receives until `count` bytes have come.
+  void FarEndSends(const Bytes& bytes) { ASSERT_EQ(line_.Write(bytes), bytes.size()); }
+
   Bytes FarEndReceives(std::size_t count) {
     Bytes received;
     PumpUntil([&] {
-      const Bytes more = line_.ReadAvailable();
+      const Bytes more = line_.Read();
       received.insert(received.end(), more.begin(), more.end());
       return received.size() >= count;
     });
@@ -37,7 +40,7 @@ class QtSerialPortTest : public ::testing::Test {
   }
 
   test::ScopedConfigHome config_;
-  test::PtyPair line_;
+  sim::PseudoTerminal line_;
   QtSerialPort port_;
 };
 
@@ -83,7 +86,7 @@ TEST_F(QtSerialPortTest, EveryByteValueCrossesUnchangedBothWays) {
   ASSERT_TRUE(port_.Write(all));
   EXPECT_EQ(FarEndReceives(all.size()), all);
 
-  line_.Write(all);
+  FarEndSends(all);
   ASSERT_TRUE(PortReceives(256));
   EXPECT_EQ(port_.ReadAll(), all);
   EXPECT_EQ(port_.BytesWaiting(), 0);
@@ -101,25 +104,25 @@ TEST_F(QtSerialPortTest, PacketHalvesLeaveWhileTheEventLoopRuns) {
 }
 
 TEST_F(QtSerialPortTest, OpeningAndClosingDiscardWaitingBytes) {
-  line_.Write({'o', 'l', 'd'});  // on the line before the port opened
+  FarEndSends({'o', 'l', 'd'});  // on the line before the port opened
   ASSERT_TRUE(port_.Open());
-  line_.Write({'n', 'e', 'w'});
+  FarEndSends({'n', 'e', 'w'});
   ASSERT_TRUE(PortReceives(3));
   EXPECT_EQ(port_.ReadAll(), (Bytes{'n', 'e', 'w'}));
 
-  line_.Write({'l', 'e', 'f', 't'});
+  FarEndSends({'l', 'e', 'f', 't'});
   ASSERT_TRUE(PortReceives(4));
   port_.Close();
   EXPECT_FALSE(port_.IsOpen());
   ASSERT_TRUE(port_.Open());
-  line_.Write({'!'});
+  FarEndSends({'!'});
   ASSERT_TRUE(PortReceives(1));
   EXPECT_EQ(port_.ReadAll(), (Bytes{'!'}));
 }
 
 TEST_F(QtSerialPortTest, VanishedFarEndClosesThePort) {
   ASSERT_TRUE(port_.Open());
-  line_.Hangup();
+  line_.Close();
 
   ASSERT_TRUE(PumpUntil([&] { return !port_.IsOpen(); }));
   EXPECT_FALSE(port_.Write(Bytes{'Q'}));
@@ -131,14 +134,14 @@ TEST_F(QtSerialPortTest, VanishedFarEndClosesThePort) {
 
 TEST_F(QtSerialPortTest, ReopensAfterAFailureOnceTheDeviceIsBack) {
   ASSERT_TRUE(port_.Open());
-  line_.Hangup();
+  line_.Close();
   ASSERT_TRUE(PumpUntil([&] { return !port_.IsOpen(); }));
 
-  test::PtyPair replugged;
+  sim::PseudoTerminal replugged;
   std::filesystem::remove(config_.Root() / "vk-n52" / "ports" / ("COM" + std::to_string(kPort)));
   config_.LinkPort(kPort, replugged.TerminalPath());
   ASSERT_TRUE(port_.Open());
-  replugged.Write({'O', 'K'});
+  ASSERT_EQ(replugged.Write(Bytes{'O', 'K'}), 2u);
   ASSERT_TRUE(PortReceives(2));
   // The close queued by the failure must not hit the new connection.
   PumpUntil([] { return false; }, std::chrono::milliseconds{50});
