@@ -21,7 +21,7 @@ srec_cat_ms() {
   start=$(date +%s%N)
   for ((i = 0; i < runs; i++)); do srec_cat "$1" -o /dev/null -binary 2>/dev/null; done
   end=$(date +%s%N)
-  echo "scale=3; ($end - $start) / $runs / 1000000" | bc
+  awk -v ns=$((end - start)) -v runs="$runs" 'BEGIN { printf "%.3f", ns / runs / 1e6 }'
 }
 
 ours=$(VK_IMAGE_FILE=$file "$bench" --benchmark_filter=BM_LoadImageFile \
@@ -33,5 +33,7 @@ echo "file: $(wc -l <"$file") lines, $(wc -c <"$file") bytes"
 echo "LoadImageFile:            $ours ms"
 echo "srec_cat:                 $srec ms per run ($runs runs)"
 echo "srec_cat on empty file:   $startup ms per run"
-echo "ratio srec_cat / ours:    $(echo "scale=1; $srec / $ours" | bc)"
-echo "ratio without start-up:   $(echo "scale=1; ($srec - $startup) / $ours" | bc)"
+awk -v srec="$srec" -v startup="$startup" -v ours="$ours" 'BEGIN {
+  printf "ratio srec_cat / ours:    %.1f\n", srec / ours
+  printf "ratio without start-up:   %.1f\n", (srec - startup) / ours
+}'
