@@ -17,8 +17,6 @@
 namespace vk {
 namespace {
 
-// The service code that also takes the top flash block into an update.
-constexpr char kServiceCode[] = "KESTREL";
 constexpr char kServiceCaption[] = "乙π";
 constexpr char kPlainCaption[] = "Corvel";
 // The fifth double-click on the status box reveals the service controls.

@@ -1,0 +1,60 @@
+#include "tests/app/WindowFixture.h"
+
+#include <QCursor>
+
+namespace vk::test {
+
+void BoxRecorder::Show(const Message& message) {
+  ShownBox box{message};
+  const QCursor* cursor = QApplication::overrideCursor();
+  box.hourglass = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+  if (window_ != nullptr) {
+    box.start_enabled = window_->findChild<QPushButton*>("cmdStart")->isEnabled();
+    const auto* bar = window_->findChild<QProgressBar*>("bar");
+    box.bar_visible = bar->isVisibleTo(window_);
+    box.bar_value = bar->value();
+    for (const QPushButton* button : window_->findChildren<QPushButton*>()) {
+      if (!button->isEnabled()) box.disabled_buttons << button->objectName();
+    }
+  }
+  shown_.push_back(box);
+  if (on_show) on_show(message);
+}
+
+std::vector<Message> BoxRecorder::Messages() const {
+  std::vector<Message> messages;
+  for (const ShownBox& box : shown_) messages.push_back(box.message);
+  return messages;
+}
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "vk_app_tests";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+}
+
+void WindowFixture::Build(sim::ReceiverOptions options, int receiver_port) {
+  window_.reset();
+  messages_.Clear();
+  host_ = std::make_unique<sim::InProcessHost>(std::move(options), receiver_port);
+  host_->SetPassHook([this] {
+    QCoreApplication::processEvents();
+    if (during_wait_) std::exchange(during_wait_, nullptr)();
+  });
+  FormSeams seams{host_->Port(), host_->Timer(), host_->Events(), messages_,
+                  [this](int number) -> std::optional<std::string> {
+                    const auto found = devices_.find(number);
+                    if (found == devices_.end()) return std::nullopt;
+                    return found->second;
+                  }};
+  window_ = std::make_unique<frmMain>(std::move(seams));
+  messages_.Watch(window_.get());
+}
+
+void WindowFixture::ShowWindow() {
+  Window().show();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace vk::test

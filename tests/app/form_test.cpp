@@ -1,0 +1,286 @@
+// The window as the user first sees it and the controls that change it: the
+// layout, start-up, the port menu, the reveal, the Start caption, file drop
+// and the checksum, all through the real widgets.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <fstream>
+
+#include "image/FirmwareLines.h"
+#include "tests/app/WindowFixture.h"
+
+namespace vk::test {
+namespace {
+
+QRect Twips(int left, int top, int width, int height) {
+  return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+struct Placement {
+  const char* control;
+  QRect geometry;
+};
+
+// Every control of the layout at 15 twips a pixel, relative to the client
+// area or to its frame.
+const Placement kLayout[] = {
+    {"Label1", Twips(600, 240, 1455, 375)},        {"cmdStart", Twips(480, 720, 1455, 495)},
+    {"bar", Twips(120, 1320, 2175, 255)},          {"Command11", Twips(240, 1440, 1095, 375)},
+    {"Command8", Twips(240, 1800, 1095, 375)},     {"Command9", Twips(240, 2160, 1095, 375)},
+    {"Command10", Twips(240, 2520, 1095, 375)},    {"cmdCheckSum", Twips(3600, 120, 495, 495)},
+    {"txtCsStt", Twips(4200, 120, 615, 495)},      {"txtCsStp", Twips(4920, 120, 615, 495)},
+    {"Text1", Twips(1800, 240, 1215, 270)},        {"Text2", Twips(2640, 2640, 2775, 270)},
+    {"Text3", Twips(840, 960, 6615, 375)},         {"Command1", Twips(6720, 120, 975, 375)},
+    {"cmbErase", Twips(6720, 480, 975, 375)},      {"cmbWrite", Twips(6720, 840, 975, 375)},
+    {"cmbEnd", Twips(6720, 1200, 975, 375)},       {"Command4", Twips(6720, 1680, 975, 375)},
+    {"Command7", Twips(6720, 2040, 975, 375)},     {"Command6", Twips(6720, 2400, 975, 375)},
+    {"Command5", Twips(6720, 2760, 975, 375)},     {"Command3", Twips(1800, 720, 495, 495)},
+    {"cmdMacro_0", Twips(7800, 120, 615, 1455)},   {"cmdMacro_1", Twips(7800, 1680, 615, 1455)},
+    {"cmdMacro_2", Twips(120, 3240, 615, 615)},    {"Frame1", Twips(1920, 1560, 1455, 1095)},
+    {"optBPS_0", Twips(360, 240, 855, 255)},       {"optBPS_1", Twips(360, 480, 855, 255)},
+    {"optBPS_2", Twips(360, 720, 855, 255)},       {"Frame2", Twips(3600, 960, 2535, 1335)},
+    {"port_0", Twips(240, 240, 855, 255)},         {"port_1", Twips(240, 480, 855, 255)},
+    {"port_2", Twips(240, 720, 855, 255)},         {"port_3", Twips(240, 960, 855, 255)},
+    {"txtPinNumber", Twips(1200, 240, 1095, 375)}, {"Command2", Twips(1200, 720, 1095, 495)},
+};
+
+// The seven controls that the fifth double-click on the status box shows.
+const QStringList kRevealed = {"Command11",   "Command8", "Command9", "Command10",
+                               "cmdCheckSum", "txtCsStt", "txtCsStp"};
+
+class FormTest : public WindowFixture {
+ protected:
+  QStringList VisibleControls() const {
+    QStringList visible;
+    for (const Placement& placement : kLayout) {
+      if (Control<QWidget>(placement.control)->isVisibleTo(&Window())) visible << placement.control;
+    }
+    return visible;
+  }
+
+  QStringList CheckedPorts() const {
+    QStringList checked;
+    for (QAction* item : Control<QMenu>("mnuPort")->actions()) {
+      if (item->isChecked()) checked << item->text();
+    }
+    return checked;
+  }
+
+  void DoubleClickStatusBox() {
+    auto* box = Control<QLineEdit>("Text1");
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &click);
+  }
+
+  // The layout keeps the drop box hidden; a drop reaches it only once shown.
+  void Drop(QMimeData* data) {
+    ShowWindow();
+    auto* target = Control<QLineEdit>("Text3");
+    target->setVisible(true);
+    // Qt delivers the drop to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+  }
+
+  QString WriteFile(const QString& name, const std::string& content) {
+    const QString path = folder_.filePath(name);
+    std::ofstream(path.toStdString(), std::ios::binary) << content;
+    return path;
+  }
+
+  QTemporaryDir folder_;
+};
+
+TEST_F(FormTest, StartUpShowsTheSmallWindowWithItsDefaults) {
+  ShowWindow();
+  EXPECT_EQ(Window().windowTitle(), "VK-N52");
+  EXPECT_EQ(Window().frameGeometry().size(), QSize(2490 / 15, 2325 / 15));
+  EXPECT_EQ(VisibleControls(), QStringList({"Label1", "cmdStart"}));
+  EXPECT_TRUE(Control<QWidget>("Line1")->isVisible());
+  EXPECT_EQ(Control<QLabel>("Label1")->text(), "Ver 2.60E");
+  EXPECT_EQ(Control<QPushButton>("cmdStart")->text(), "Start");
+  EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>("cmdStart"));
+  // The layout marks COM1 and COM3; start-up leaves COM1 alone.
+  EXPECT_EQ(CheckedPorts(), QStringList({"COM1"}));
+  EXPECT_TRUE(Control<QRadioButton>("optBPS_2")->isChecked());
+  EXPECT_TRUE(Control<QRadioButton>("port_3")->isChecked());
+  auto* bar = Control<QProgressBar>("bar");
+  EXPECT_EQ(bar->minimum(), 0x8000);
+  EXPECT_EQ(bar->maximum(), 0xFFFF);
+}
+
+TEST_F(FormTest, StartUpBuildsTheEmbeddedImageBeforeShowing) {
+  ASSERT_FALSE(Window().isVisible());
+  auto expected = std::make_unique<MemoryImage>();
+  auto lines = std::make_unique<FirmwareLines>();
+  BuildStartupImage(*expected, *lines);
+  int used_lines = 0;
+  for (int line = MemoryImage::kFirstLine; line <= MemoryImage::kLastLine; ++line) {
+    used_lines += Window().Image().LineUsed(line) ? 1 : 0;
+    ASSERT_EQ(Window().Image().LineUsed(line), expected->LineUsed(line)) << line;
+    for (int column = 0; column < MemoryImage::kLineSize; ++column) {
+      ASSERT_EQ(Window().Image().Cell(line, column), expected->Cell(line, column));
+    }
+  }
+  EXPECT_GT(used_lines, 10000);
+}
+
+TEST_F(FormTest, EveryControlSitsAtItsLayoutPlace) {
+  for (const Placement& placement : kLayout) {
+    EXPECT_EQ(Control<QWidget>(placement.control)->geometry(), placement.geometry)
+        << placement.control;
+  }
+  auto* line = Control<QWidget>("Line1");
+  EXPECT_EQ(line->geometry().left(), 120 / 15);
+  EXPECT_EQ(line->geometry().width(), (2280 - 120) / 15);
+  EXPECT_EQ(line->geometry().top(), 0);
+}
+
+TEST_F(FormTest, CaptionsUseTheGothicFaceAtTheLayoutSizes) {
+  const QFont start = Control<QPushButton>("cmdStart")->font();
+  const QFont label = Control<QLabel>("Label1")->font();
+  EXPECT_DOUBLE_EQ(start.pointSizeF(), 21.75);
+  EXPECT_DOUBLE_EQ(label.pointSizeF(), 14.25);
+#ifndef _WIN32
+  EXPECT_EQ(QFontInfo(start).family(), "IPAPGothic");
+  EXPECT_EQ(QFontInfo(label).family(), "IPAPGothic");
+#endif
+}
+
+TEST_F(FormTest, TabOrderRunsFromTheChecksumToStart) {
+  const QStringList order = {"cmdCheckSum", "txtCsStt",  "txtCsStp",  "Command8",
+                             "Command9",    "Command10", "Command11", "cmdStart"};
+  for (int i = 0; i + 1 < order.size(); ++i) {
+    EXPECT_EQ(Control<QWidget>(order[i])->nextInFocusChain()->objectName(), order[i + 1]);
+  }
+}
+
+TEST_F(FormTest, PortMenuKeepsExactlyOneCheck) {
+  Window().mnuCom_Click(5);
+  EXPECT_EQ(CheckedPorts(), QStringList({"COM5"}));
+  // Chosen through the menu, including the item that is already checked.
+  Control<QMenu>("mnuPort")->actions().at(11)->trigger();
+  EXPECT_EQ(CheckedPorts(), QStringList({"COM12"}));
+  Control<QMenu>("mnuPort")->actions().at(11)->trigger();
+  EXPECT_EQ(CheckedPorts(), QStringList({"COM12"}));
+  EXPECT_EQ(Control<QMenu>("mnuPort")->actions().size(), 16);
+}
+
+TEST_F(FormTest, PortItemsNameTheirDeviceWhenTheMenuOpens) {
+  devices_[3] = "/dev/ttyUSB0";
+  auto* menu = Control<QMenu>("mnuPort");
+  emit menu->aboutToShow();
+  EXPECT_EQ(menu->actions().at(2)->toolTip(), "COM3 opens /dev/ttyUSB0");
+  EXPECT_EQ(menu->actions().at(0)->toolTip(), "COM1: no device");
+  EXPECT_EQ(menu->actions().at(2)->text(), "COM3");
+  // Plugged in later: the next opening of the menu shows it.
+  devices_[1] = "/dev/pts/4";
+  emit menu->aboutToShow();
+  EXPECT_EQ(menu->actions().at(0)->toolTip(), "COM1 opens /dev/pts/4");
+}
+
+TEST_F(FormTest, FifthDoubleClickRevealsTheSevenServiceControls) {
+  ShowWindow();
+  for (int click = 1; click <= 4; ++click) DoubleClickStatusBox();
+  EXPECT_EQ(VisibleControls(), QStringList({"Label1", "cmdStart"}));
+  DoubleClickStatusBox();
+  EXPECT_EQ(VisibleControls(), QStringList({"Label1", "cmdStart"}) + kRevealed);
+  DoubleClickStatusBox();
+  EXPECT_EQ(VisibleControls(), QStringList({"Label1", "cmdStart"}) + kRevealed);
+}
+
+TEST_F(FormTest, StartCaptionShowsWhetherTheServiceCodeIsEntered) {
+  auto* box = Control<QLineEdit>("txtPinNumber");
+  auto* start = Control<QPushButton>("cmdStart");
+  const QString code = "KESTREL";
+  for (int typed = 1; typed <= code.size(); ++typed) {
+    box->insert(code.mid(typed - 1, 1));
+    EXPECT_EQ(start->text(), typed < code.size() ? "Corvel" : "乙π") << typed;
+  }
+  box->setText("kestrel");
+  EXPECT_EQ(start->text(), "Corvel");
+  box->setText("KESTREL");
+  box->clear();
+  EXPECT_EQ(start->text(), "Corvel");
+}
+
+TEST_F(FormTest, DroppedFileReplacesTheImage) {
+  const QString first = WriteFile("first.mot", "S2060800000102F6\r\n");
+  const QString second = WriteFile("second.mot", "S2060800100304F6\r\n");
+  auto* data = new QMimeData;
+  data->setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+  Drop(data);
+  EXPECT_EQ(Control<QLineEdit>("Text3")->text(), first);
+  EXPECT_EQ(Window().Image().Cell(0x8000, 0), 0x01);
+  EXPECT_EQ(Window().Image().Cell(0x8000, 1), 0x02);
+  // Only the first file of the drop is read, over an erased image.
+  EXPECT_FALSE(Window().Image().LineUsed(0x8001));
+  EXPECT_FALSE(Window().Image().LineUsed(0x9000));
+  EXPECT_TRUE(messages_.Shown().empty());
+  delete data;
+}
+
+TEST_F(FormTest, DropWithoutAFileIsIgnored) {
+  const std::uint8_t before = Window().Image().Cell(0x8000, 0);
+  auto data = std::make_unique<QMimeData>();
+  data->setText("S2060800000102F6");
+  Drop(data.get());
+  EXPECT_EQ(Control<QLineEdit>("Text3")->text(), "");
+  EXPECT_EQ(Window().Image().Cell(0x8000, 0), before);
+  EXPECT_TRUE(messages_.Shown().empty());
+}
+
+TEST_F(FormTest, FailedLoadReportsWithTheHourglassShown) {
+  const QString path = WriteFile("broken.mot", "S2060800000102F6\r\n\r\n");
+  auto data = std::make_unique<QMimeData>();
+  data->setUrls({QUrl::fromLocalFile(path)});
+  Drop(data.get());
+  ASSERT_EQ(messages_.Shown().size(), 1u);
+  EXPECT_EQ(messages_.Shown()[0].message,
+            (Message{"Error Code = 9 ; line number = 2", "Error", kExclamationMessage}));
+  EXPECT_TRUE(messages_.Shown()[0].hourglass);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Control<QLineEdit>("Text3")->text(), path);
+}
+
+TEST_F(FormTest, ChecksumBoxShowsTheRangeSum) {
+  const QString path = WriteFile("three.mot", "S2060800000102F6\r\nS2050800100AE0\r\n");
+  auto data = std::make_unique<QMimeData>();
+  data->setUrls({QUrl::fromLocalFile(path)});
+  Drop(data.get());
+  struct Row {
+    const char* first;
+    const char* last;
+    const char* shown;
+  };
+  // 0x01 + 0x02 + 0x0A, and 0xFF for each erased cell around them.
+  for (const Row& row : {Row{"80000", "80001", "3"}, Row{"80000", "80010", "DFF"},
+                         Row{"80001", "80000", "0"}, Row{"80010", "80010", "A"}}) {
+    Control<QLineEdit>("txtCsStt")->setText(row.first);
+    Control<QLineEdit>("txtCsStp")->setText(row.last);
+    messages_.Clear();
+    Window().cmdCheckSum_Click();
+    ASSERT_EQ(messages_.Shown().size(), 1u);
+    EXPECT_EQ(messages_.Shown()[0].message, (Message{row.shown, "CHECK SUM", kPlainMessage}))
+        << row.first << ".." << row.last;
+  }
+}
+
+}  // namespace
+}  // namespace vk::test
