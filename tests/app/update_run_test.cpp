@@ -166,6 +166,7 @@ TEST_P(StartRunTest, EndsWithItsBoxesAndTheWindowIdle) {
   Build(row.receiver);
   LoadSmallImage();
   Control<QLineEdit>("Text1")->setText("previous");
+  Control<QProgressBar>("bar")->setValue(0x9000);
 
   Window().cmdStart_Click();
 
@@ -173,6 +174,8 @@ TEST_P(StartRunTest, EndsWithItsBoxesAndTheWindowIdle) {
   for (const ShownBox& box : messages_.Shown()) {
     EXPECT_FALSE(box.start_enabled) << box.message.text;
     EXPECT_TRUE(box.bar_visible) << box.message.text;
+    // The bar starts from its minimum; only programming moves it on.
+    if (!row.flash_programmed) EXPECT_EQ(box.bar_value, 0x8000) << box.message.text;
   }
   EXPECT_EQ(SelectedSpeedOption(), row.speed_option_left);
   EXPECT_TRUE(Control<QPushButton>("cmdStart")->isEnabled());
