@@ -142,13 +142,10 @@ void frmMain::RefreshPortTips() {
 void frmMain::Text1_DblClick() {
   if (hidden_activate_counter_ < kRevealClicks) ++hidden_activate_counter_;
   if (hidden_activate_counter_ < kRevealClicks) return;
-  for (QWidget* control :
-       {static_cast<QWidget*>(ui_->Command11), static_cast<QWidget*>(ui_->Command8),
-        static_cast<QWidget*>(ui_->Command9), static_cast<QWidget*>(ui_->Command10),
-        static_cast<QWidget*>(ui_->cmdCheckSum), static_cast<QWidget*>(ui_->txtCsStt),
-        static_cast<QWidget*>(ui_->txtCsStp)}) {
-    control->setVisible(true);
-  }
+  const std::array<QWidget*, 7> revealed = {ui_->Command11, ui_->Command8,    ui_->Command9,
+                                            ui_->Command10, ui_->cmdCheckSum, ui_->txtCsStt,
+                                            ui_->txtCsStp};
+  for (QWidget* control : revealed) control->setVisible(true);
 }
 
 void frmMain::txtPinNumber_Change() {
