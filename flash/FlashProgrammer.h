@@ -3,21 +3,37 @@
 // frames and image lines). Owns the packet buffer and the text frames.
 #pragma once
 
-#include <array>
+#include <chrono>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
+#include "flash/LoaderPacket.h"
+#include "flash/TextFrame.h"
 #include "image/MemoryImage.h"
 #include "link/RadioLink.h"
 
 namespace vk {
+
+inline constexpr std::chrono::milliseconds kEraseInterval{10000};
+inline constexpr std::chrono::milliseconds kProgramInterval{1500};
+
+// The service code that extends erasing and programming to the top block.
+inline constexpr char kServiceCode[] = "KESTREL";
+
+// TransferPacket raises this when the port fails under it (refused write,
+// port closed itself); the procedures turn it into their result -1.
+struct PortFailure : std::runtime_error {
+  PortFailure() : std::runtime_error("serial port failure") {}
+};
 
 class FlashProgrammer {
  public:
   FlashProgrammer(RadioLink& link, const MemoryImage& image);
 
   // Results are 16-bit codes: BootErase 4 / BootProgram 0 / BootFinish 2 on
-  // success, -1 on a port failure, 1 (or another code) otherwise.
+  // success, -1 on a port failure, 1 (or another code) otherwise. Each
+  // procedure applies its speed, opens the port if closed and closes it again.
   std::int16_t BootErase();
   std::int16_t BootProgram();
   std::int16_t BootFinish();
@@ -25,12 +41,34 @@ class FlashProgrammer {
                                   std::int16_t unused);
   std::int16_t WriteImageLines(std::int16_t mode);
 
-  // Mode 0 sends the text frame, 1 the prefixed frame, 2 the packet buffer.
+  // Mode 0 sends the text frame, 1 the prefixed frame, 2 the packet buffer;
+  // returns the count of reply bytes collected into the reply buffer, 0 for
+  // another mode. Expects an open port; throws PortFailure.
   std::int16_t TransferPacket(std::int16_t mode);
 
+  PacketBuffer& Packet() { return packet_buffer_; }
+  TextFrame& Frame() { return text_frame_; }
+
  private:
+  template <typename Steps>
+  std::int16_t InPortFrame(SpeedSet speeds, Steps steps);
+  bool ServiceCodeEntered() const;
+  void ShowProgress(int line, bool move_bar);
+  bool BlockUsed(int first_line) const;
+  bool ProgramBlock(int first_line);
+  std::int16_t WriteLine(int line, std::int16_t mode);
+  int TransferLoaderPacket();
+  int TransferFrame(std::int16_t mode);
+  void CollectPieces(Bytes& reply, int& count, int until, int piece);
+  void DiscardWaiting();
+  void SettleLine();
+  void Write(std::span<const std::uint8_t> bytes);
+  void RequireOpenPort();
+
   RadioLink& link_;
   const MemoryImage& image_;
+  PacketBuffer packet_buffer_{};
+  TextFrame text_frame_{};
 };
 
 }  // namespace vk

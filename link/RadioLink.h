@@ -17,29 +17,34 @@ namespace vk {
 // The speeds a procedure may apply to the port.
 enum class SpeedSet { kTwoSpeeds, kThreeSpeeds };  // 9600/38400, 9600/38400/57600
 
+// The identification command sets this interval; it stays for later waits.
+inline constexpr std::chrono::milliseconds kIdentifyInterval{500};
+
 class RadioLink {
  public:
   RadioLink(SerialPort& port, ReplyTimer& timer, EventPump& events, WindowView& view);
 
   // --- serial port and timed exchange ---
   int GetCOM() const;
+  // Sets the line settings from the selected speed option when the set
+  // allows that speed; otherwise the port keeps the settings it has.
   void ApplyLinkSpeed(SpeedSet speeds);
   bool EnsurePortOpen();  // false: port failure (port closed)
   void ClosePortIfOpen();
   // Arms the timer and waits until `threshold` bytes wait or the tick came.
-  // False when the port failed (closed itself) during the wait.
+  // False when the port failed (closed itself) during the wait; the timer is
+  // off afterwards either way.
   bool AwaitReply(int threshold);
   // Received count taken before the read; ReplyBuffer() gets every byte.
   int ReadReply();
   // Received count, or nullopt on a port failure (port closed afterwards).
-  std::optional<int> TimedExchange(const std::string& command, int expected_count,
-                                   SpeedSet speeds,
+  std::optional<int> TimedExchange(const std::string& command, int expected_count, SpeedSet speeds,
                                    std::optional<std::chrono::milliseconds> interval = {});
 
-  // --- text commands; results are 16-bit codes ---
-  std::int16_t IdentifyRadio();
-  std::int16_t OpenLink(std::int16_t link_mode);
-  std::int16_t SendPortControl();
+  // --- text commands; results are ReplyCode values (link/ReplyCodes.h) ---
+  std::int16_t IdentifyRadio();                   // 0, 13, 14 or 8
+  std::int16_t OpenLink(std::int16_t link_mode);  // 0, 3 or 8
+  std::int16_t SendPortControl();                 // the framed status code, or 8
 
   const Bytes& ReplyBuffer() const { return reply_buffer_; }
   void SetReplyBuffer(Bytes bytes) { reply_buffer_ = std::move(bytes); }
@@ -57,7 +62,8 @@ class RadioLink {
   Bytes reply_buffer_;
 };
 
-// Reply classifiers: read the status at `offset` of the reply.
+// Reply classifiers: read the status at `offset` of the reply. A reply too
+// short to hold the status at that offset is unrecognised (8).
 std::int16_t ClassifyReply(const Bytes& reply, int offset);
 std::int16_t ClassifyFramedReply(const Bytes& reply, int offset);
 

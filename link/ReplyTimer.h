@@ -7,6 +7,9 @@
 
 namespace vk {
 
+// The interval the window gives the timer when it starts; nothing restores it.
+inline constexpr std::chrono::milliseconds kStartUpInterval{10000};
+
 class ReplyTimer {
  public:
   virtual ~ReplyTimer() = default;

@@ -1,0 +1,165 @@
+// The receiver model behind a simulated serial port, reply timer and event
+// pump, all on one virtual clock. Nothing happens in real time: when a pump
+// pass finds nothing due, the clock jumps to the next byte arrival or timer
+// tick, so a 10000 ms time-out costs nothing and waits can be asserted to
+// the microsecond.
+//
+// A byte takes 10 bits / line speed on the wire in each direction; the
+// receiver hears a byte when it has fully arrived and its echo and answer
+// queue behind whatever it is still sending.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/ReplyTimer.h"
+#include "link/SerialPort.h"
+#include "sim/Receiver.h"
+
+namespace vk::sim {
+
+using Clock = std::chrono::microseconds;  // virtual time since the host started
+
+// One Write() of the tool as it went onto the line.
+struct WireWrite {
+  Clock at;
+  int line_speed = 0;
+  Bytes bytes;
+};
+
+// One ReadAll() of the tool.
+struct PortRead {
+  Clock at;
+  int count = 0;
+};
+
+class InProcessHost;
+
+class SimulatedPort : public vk::SerialPort {
+ public:
+  explicit SimulatedPort(InProcessHost& host) : host_(host) {}
+  void SetPortNumber(int number) override { number_ = number; }
+  int PortNumber() const override { return number_; }
+  void SetSettings(const std::string& settings) override { settings_ = settings; }
+  std::string Settings() const override { return settings_; }
+  bool IsOpen() const override { return open_; }
+  bool Open() override;
+  void Close() override;
+  bool Write(std::span<const std::uint8_t> bytes) override;
+  int BytesWaiting() const override { return static_cast<int>(received_.size()); }
+  vk::Bytes ReadAll() override;
+
+ private:
+  friend class InProcessHost;
+  InProcessHost& host_;
+  int number_ = 1;
+  std::string settings_;
+  bool open_ = false;
+  vk::Bytes received_;
+};
+
+class SimulatedTimer : public vk::ReplyTimer {
+ public:
+  explicit SimulatedTimer(InProcessHost& host) : host_(host) {}
+  void SetInterval(std::chrono::milliseconds interval) override { interval_ = interval; }
+  std::chrono::milliseconds Interval() const override { return interval_; }
+  void Arm() override;
+  void Disarm() override { armed_ = false; }
+  bool IsArmed() const override { return armed_; }
+
+ private:
+  friend class InProcessHost;
+  InProcessHost& host_;
+  std::chrono::milliseconds interval_ = vk::kStartUpInterval;
+  bool armed_ = false;
+  Clock deadline_{0};
+};
+
+class SimulatedEventPump : public vk::EventPump {
+ public:
+  explicit SimulatedEventPump(InProcessHost& host) : host_(host) {}
+  void ProcessPendingEvents() override;
+
+ private:
+  InProcessHost& host_;
+};
+
+class InProcessHost {
+ public:
+  // After this much silence on its input the receiver gives up a partly
+  // heard command or packet.
+  static constexpr Clock kReceiverIdle = std::chrono::milliseconds(100);
+
+  // The receiver sits on port `port_number`; every other number has no port.
+  explicit InProcessHost(ReceiverOptions options = {}, int port_number = 1);
+  InProcessHost(const InProcessHost&) = delete;
+  InProcessHost& operator=(const InProcessHost&) = delete;
+
+  vk::SerialPort& Port() { return port_; }
+  vk::ReplyTimer& Timer() { return timer_; }
+  vk::EventPump& Events() { return events_; }
+  Receiver& Model() { return receiver_; }
+
+  // Called at the start of every pump pass (the window tests let Qt process
+  // its events there, so widgets update during a simulated run).
+  void SetPassHook(std::function<void()> hook) { pass_hook_ = std::move(hook); }
+
+  Clock Now() const { return now_; }
+  const std::vector<WireWrite>& Writes() const { return writes_; }
+  const std::vector<PortRead>& Reads() const { return reads_; }
+  // Every byte the tool wrote, in order.
+  vk::Bytes WrittenBytes() const;
+  int Ticks() const { return ticks_; }
+  int Opens() const { return opens_; }
+  // True once the port failed under the tool (receiver unplugged).
+  bool PortGone() const { return port_gone_; }
+
+  // Time one byte takes on the wire at `line_speed`, rounded up to whole µs.
+  static Clock ByteTime(int line_speed);
+  static std::optional<int> SpeedOf(const std::string& settings);
+
+ private:
+  friend class SimulatedPort;
+  friend class SimulatedTimer;
+  friend class SimulatedEventPump;
+
+  struct InFlight {
+    bool to_receiver = false;
+    int line_speed = 0;
+    std::uint8_t byte = 0;
+  };
+
+  bool OpenPort(int number);
+  bool WritePort(std::span<const std::uint8_t> bytes);
+  void RecordRead(int count) { reads_.push_back({now_, count}); }
+  void Pass();
+  std::optional<Clock> NextDue() const;
+  void Deliver(const InFlight& event);
+  void DeliverToReceiver(const InFlight& event);
+  void FailPort();
+
+  int receiver_port_;
+  Receiver receiver_;
+  SimulatedPort port_;
+  SimulatedTimer timer_;
+  SimulatedEventPump events_;
+  std::function<void()> pass_hook_;
+
+  Clock now_{0};
+  Clock to_receiver_free_{0};    // when the tool's line is free again
+  Clock from_receiver_free_{0};  // when the receiver's line is free again
+  std::optional<Clock> last_heard_;
+  std::multimap<Clock, InFlight> in_flight_;  // equal times keep their order
+  std::vector<WireWrite> writes_;
+  std::vector<PortRead> reads_;
+  int ticks_ = 0;
+  int opens_ = 0;
+  bool port_gone_ = false;
+};
+
+}  // namespace vk::sim

@@ -1,0 +1,268 @@
+// BootErase, BootProgram and BootFinish against the in-process receiver.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/SimulatedRig.h"
+
+namespace vk {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::Clock;
+using sim::ReceiverOptions;
+using test::SimulatedRig;
+
+constexpr ReceiverOptions kInLoader = {.start_in_loader = true};
+
+void StoreLine(MemoryImage& image, int line, std::uint8_t seed) {
+  for (int column = 0; column < 16; ++column) {
+    image.Store(line, column, static_cast<std::uint8_t>(seed + column));
+  }
+}
+
+// The loader packets the tool sent, as "BE", "PG 0x80400", "ED".
+std::vector<std::string> PacketsSent(const sim::InProcessHost& host) {
+  std::vector<std::string> packets;
+  const Bytes wire = host.WrittenBytes();
+  for (std::size_t at = 0; at + 1032 <= wire.size(); at += 1032) {
+    std::string name{static_cast<char>(wire[at + 2]), static_cast<char>(wire[at + 3])};
+    if (name == "PG") {
+      char address[16];
+      std::snprintf(address, sizeof address, " 0x%X",
+                    wire[at + 4] << 16 | wire[at + 5] << 8 | wire[at + 6]);
+      name += address;
+    }
+    packets.push_back(name);
+  }
+  return packets;
+}
+
+Clock Exchange(const SimulatedRig&) {
+  // 1032 bytes out, echo one byte behind, then the four-byte answer. The
+  // second half leaves one byte time after the 512th echo byte is in.
+  const Clock byte = sim::InProcessHost::ByteTime(57600);
+  return (512 + 1) * byte + (520 + 4 + 1) * byte;
+}
+
+TEST(LoaderRoute, FullUpdateProgramsExactlyTheImage) {
+  SimulatedRig rig(kInLoader);
+  StoreLine(rig.image, 0x8000, 0x10);
+  StoreLine(rig.image, 0x8041, 0x20);
+  StoreLine(rig.image, 0xFEFF, 0x30);
+  StoreLine(rig.image, 0xFF00, 0x40);  // the top block needs the service code
+
+  const Clock start = rig.host.Now();
+  EXPECT_EQ(rig.flash.BootErase(), 4);
+  EXPECT_EQ(rig.host.Now() - start, Exchange(rig));
+  EXPECT_EQ(rig.host.Timer().Interval(), 10000ms);
+  EXPECT_EQ(rig.flash.BootProgram(), 0);
+  EXPECT_EQ(rig.host.Timer().Interval(), 1500ms);
+  EXPECT_EQ(rig.flash.BootFinish(), 2);
+  EXPECT_EQ(rig.host.Timer().Interval(), 1500ms) << "left by the program step";
+
+  EXPECT_EQ(PacketsSent(rig.host),
+            (std::vector<std::string>{"BE", "PG 0x80000", "PG 0x80400", "PG 0xFEC00", "ED"}));
+  EXPECT_EQ(rig.host.Model().FlashByte(0x80000), 0x10);
+  EXPECT_EQ(rig.host.Model().FlashByte(0x8041F), 0x2F);
+  EXPECT_EQ(rig.host.Model().FlashByte(0xFEFF0), 0x30);
+  EXPECT_EQ(rig.host.Model().FlashByte(0xFF000), 0x00) << "top block neither erased nor written";
+  EXPECT_EQ(rig.host.Model().FlashByte(0x90000), 0xFF);
+  EXPECT_TRUE(rig.host.Model().ProgrammingFaults().empty());
+  EXPECT_FALSE(rig.host.Model().InLoader());
+  EXPECT_FALSE(rig.host.Port().IsOpen());
+  EXPECT_EQ(rig.host.Opens(), 3) << "each step opens the port once";
+
+  ASSERT_EQ(rig.view.progress.size(), 508u);
+  EXPECT_EQ(rig.view.progress.front(), 0x8000);
+  EXPECT_EQ(rig.view.progress.back(), 0xFEC0);
+  EXPECT_EQ(rig.view.status_texts.front(), "80000");
+  EXPECT_EQ(rig.view.status_texts[1], "80400");
+  EXPECT_EQ(rig.view.StatusText(), "FEC00");
+}
+
+TEST(LoaderRoute, ServiceCodeReachesTheTopBlock) {
+  SimulatedRig rig(kInLoader);
+  rig.view.pin_text = "KESTREL";
+  StoreLine(rig.image, 0xFFFF, 0x40);
+  EXPECT_EQ(rig.flash.BootErase(), 4);
+  EXPECT_EQ(rig.flash.BootProgram(), 0);
+  const Bytes wire = rig.host.WrittenBytes();
+  EXPECT_EQ(Bytes(wire.begin() + 52, wire.begin() + 56), (Bytes{0x00, 0x0F, 0xFF, 0xFE}));
+  EXPECT_EQ(wire[1031], 0xE8);
+  EXPECT_EQ(PacketsSent(rig.host), (std::vector<std::string>{"BE", "PG 0xFFC00"}));
+  EXPECT_EQ(rig.host.Model().FlashByte(0xFFFF0), 0x40);
+  EXPECT_EQ(rig.view.progress.size(), 512u);
+  EXPECT_EQ(rig.view.StatusText(), "FFC00");
+}
+
+TEST(LoaderRoute, ServiceCodeIsExactText) {
+  for (const char* text : {"kestrel", "KESTREL ", "KESTRE", ""}) {
+    SimulatedRig rig(kInLoader);
+    rig.view.pin_text = text;
+    StoreLine(rig.image, 0xFF00, 0x40);
+    rig.flash.BootErase();
+    rig.flash.BootProgram();
+    EXPECT_EQ(rig.host.WrittenBytes()[1031], 0xD8) << text;
+    EXPECT_EQ(PacketsSent(rig.host), (std::vector<std::string>{"BE"})) << text;
+  }
+}
+
+TEST(BootErase, OneAttemptWithTheEraseInterval) {
+  struct Row {
+    const char* name;
+    ReceiverOptions receiver;
+    int port;
+    std::int16_t result;
+    std::size_t packets;
+  };
+  const Row rows[] = {
+      {"answered BE", kInLoader, 1, 4, 1},
+      {"silent", {.faults = {.silent = true}}, 1, 1, 1},
+      {"refused", {.start_in_loader = true, .faults = {.refusals = {{0, 1}}}}, 1, 1, 1},
+      {"answer one byte short",
+       {.start_in_loader = true, .faults = {.drop = sim::DropByte{1035}}},
+       1,
+       1,
+       1},
+      {"port does not exist", kInLoader, 4, -1, 0},
+  };
+  for (const Row& row : rows) {
+    SimulatedRig rig(row.receiver);
+    rig.view.port = row.port;
+    EXPECT_EQ(rig.flash.BootErase(), row.result) << row.name;
+    EXPECT_EQ(PacketsSent(rig.host).size(), row.packets) << row.name;
+    EXPECT_LE(rig.host.Now(), Clock(10000ms)) << row.name;
+    EXPECT_FALSE(rig.host.Port().IsOpen()) << row.name;
+  }
+}
+
+TEST(BootProgram, RetriesABlockUpToTenTimes) {
+  struct Row {
+    const char* name;
+    sim::FaultPlan faults;
+    std::int16_t result;
+    std::vector<std::string> packets;
+    Clock at_most;
+  };
+  const std::vector<std::string> nine_refusals_then_accepted = [] {
+    std::vector<std::string> packets(10, "PG 0x80000");
+    packets.push_back("PG 0x80400");
+    return packets;
+  }();
+  const Row rows[] = {
+      // Packet 0 is the erase packet.
+      {"refused nine times, then accepted",
+       {.refusals = {{1, 9}}},
+       0,
+       nine_refusals_then_accepted,
+       2500ms},
+      {"refused ten times: no later block",
+       {.refusals = {{1, 10}}},
+       1,
+       std::vector<std::string>(10, "PG 0x80000"),
+       2500ms},
+      // The receiver programmed the block but its LF was lost: 1035 bytes is
+      // a failed attempt after a full interval, then the line settles for
+      // one more; the same data programs again without fault.
+      {"answer one byte short",
+       {.drop = sim::DropByte{1036 + 1035}},
+       0,
+       {"PG 0x80000", "PG 0x80000", "PG 0x80400"},
+       3 * 1500ms},
+  };
+  for (const Row& row : rows) {
+    SimulatedRig rig({.start_in_loader = true, .faults = row.faults});
+    StoreLine(rig.image, 0x8000, 0x10);
+    StoreLine(rig.image, 0x8040, 0x20);
+    ASSERT_EQ(rig.flash.BootErase(), 4) << row.name;
+    const std::size_t erase_writes = rig.host.Writes().size();
+    const Clock start = rig.host.Now();
+    EXPECT_EQ(rig.flash.BootProgram(), row.result) << row.name;
+    auto packets = PacketsSent(rig.host);
+    packets.erase(packets.begin());
+    EXPECT_EQ(erase_writes, 2u);
+    EXPECT_EQ(packets, row.packets) << row.name;
+    EXPECT_LT(rig.host.Now() - start, row.at_most) << row.name;
+    EXPECT_TRUE(rig.host.Model().ProgrammingFaults().empty()) << row.name;
+    // A repeated block shows no progress; a failed one ends the walk.
+    EXPECT_EQ(rig.view.progress.size(), row.result == 0 ? 508u : 1u) << row.name;
+    EXPECT_EQ(rig.view.progress.front(), 0x8000) << row.name;
+  }
+}
+
+TEST(BootProgram, NothingToSendVisitsEveryBlock) {
+  SimulatedRig rig(kInLoader);
+  EXPECT_EQ(rig.flash.BootProgram(), 0);
+  EXPECT_TRUE(rig.host.Writes().empty());
+  EXPECT_EQ(rig.view.progress.size(), 508u);
+  EXPECT_EQ(rig.host.Opens(), 1);
+}
+
+TEST(BootProgram, LostByteCostsOneIntervalNotTheRun) {
+  // One echo byte of the first half lost: that attempt times out, the rest
+  // of its reply is still on the line when the next attempt would start.
+  SimulatedRig rig({.start_in_loader = true, .faults = {.drop = sim::DropByte{1036 + 100}}});
+  StoreLine(rig.image, 0x8000, 0x10);
+  StoreLine(rig.image, 0x8400, 0x20);
+  ASSERT_EQ(rig.flash.BootErase(), 4);
+  EXPECT_EQ(rig.flash.BootProgram(), 0);
+  EXPECT_EQ(PacketsSent(rig.host),
+            (std::vector<std::string>{"BE", "PG 0x80000", "PG 0x80000", "PG 0x84000"}));
+  EXPECT_EQ(rig.host.Model().FlashByte(0x84000), 0x20);
+}
+
+TEST(BootFinish, AcceptsEdAndRetriesTenTimes) {
+  {
+    SimulatedRig rig(kInLoader);
+    EXPECT_EQ(rig.flash.BootFinish(), 2);
+    EXPECT_EQ(rig.host.Timer().Interval(), 10000ms) << "BootFinish sets no interval";
+  }
+  {
+    SimulatedRig rig({.start_in_loader = true, .faults = {.refusals = {{0, 9}}}});
+    EXPECT_EQ(rig.flash.BootFinish(), 2);
+    EXPECT_EQ(PacketsSent(rig.host).size(), 10u);
+  }
+  {
+    SimulatedRig rig({.faults = {.silent = true}});
+    rig.host.Timer().SetInterval(1500ms);
+    EXPECT_EQ(rig.flash.BootFinish(), 1);
+    EXPECT_EQ(PacketsSent(rig.host), std::vector<std::string>(10, "ED"));
+    // Ten waits, and before each repeat one more interval for the line to settle.
+    EXPECT_EQ(rig.host.Now(), Clock(19 * 1500ms));
+  }
+}
+
+TEST(LoaderRoute, UnpluggedReceiverEndsTheStepsWithAnError) {
+  SimulatedRig rig({.start_in_loader = true, .faults = {.unplug = sim::Unplug{1}}});
+  StoreLine(rig.image, 0x8000, 0x10);
+  EXPECT_EQ(rig.flash.BootErase(), 4);
+  EXPECT_EQ(rig.flash.BootProgram(), -1);
+  EXPECT_FALSE(rig.host.Port().IsOpen());
+  EXPECT_FALSE(rig.host.Timer().IsArmed());
+  EXPECT_EQ(rig.flash.BootFinish(), -1) << "the port is gone";
+  EXPECT_LT(rig.host.Now(), Clock(1500ms));
+}
+
+TEST(LoaderRoute, MissingPortFailsEveryStep) {
+  SimulatedRig rig(kInLoader);
+  rig.view.port = 16;
+  StoreLine(rig.image, 0x8000, 0x10);
+  EXPECT_EQ(rig.flash.BootErase(), -1);
+  EXPECT_EQ(rig.flash.BootProgram(), -1);
+  EXPECT_EQ(rig.flash.BootFinish(), -1);
+  EXPECT_TRUE(rig.host.Writes().empty());
+}
+
+TEST(LoaderRoute, StepsRunAtTheSelectedSpeed) {
+  for (int speed : {9600, 38400, 57600}) {
+    SimulatedRig rig({.line_speed = speed, .start_in_loader = true});
+    rig.view.speed_option = SimulatedRig::OptionOf(speed);
+    EXPECT_EQ(rig.flash.BootErase(), 4) << speed;
+    EXPECT_EQ(rig.flash.BootFinish(), 2) << speed;
+    EXPECT_EQ(rig.host.Writes().front().line_speed, speed);
+  }
+}
+
+}  // namespace
+}  // namespace vk

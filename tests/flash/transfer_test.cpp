@@ -1,0 +1,128 @@
+// TransferPacket's two-piece loader exchange and its frame exchange, on the
+// virtual clock.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/SimulatedRig.h"
+
+namespace vk {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::Clock;
+using sim::ReceiverOptions;
+using test::SimulatedRig;
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+std::vector<std::size_t> WriteSizes(const sim::InProcessHost& host) {
+  std::vector<std::size_t> sizes;
+  for (const sim::WireWrite& write : host.Writes()) sizes.push_back(write.bytes.size());
+  return sizes;
+}
+
+std::vector<int> ReadCounts(const sim::InProcessHost& host) {
+  std::vector<int> counts;
+  for (const sim::PortRead& read : host.Reads()) counts.push_back(read.count);
+  return counts;
+}
+
+// An open port, the "ED" packet in the buffer, 1500 ms on the timer.
+struct LoaderTransfer : SimulatedRig {
+  explicit LoaderTransfer(ReceiverOptions options = {.start_in_loader = true})
+      : SimulatedRig(std::move(options)) {
+    FillEndPacket(flash.Packet());
+    host.Timer().SetInterval(1500ms);
+    EXPECT_TRUE(link.EnsurePortOpen());
+  }
+};
+
+TEST(TransferPacket, LoaderPacketGoesInTwoPiecesAndComesBackInTwoReads) {
+  LoaderTransfer rig;
+  EXPECT_EQ(rig.flash.TransferPacket(2), 1036);
+  EXPECT_EQ(WriteSizes(rig.host), (std::vector<std::size_t>{512, 520}));
+  EXPECT_EQ(ReadCounts(rig.host), (std::vector<int>{512, 524}));
+  EXPECT_GT(rig.host.Writes()[1].at, rig.host.Reads()[0].at - 1us)
+      << "second half after the first read";
+  const Bytes& reply = rig.link.ReplyBuffer();
+  ASSERT_EQ(reply.size(), 1036u);
+  EXPECT_TRUE(std::equal(rig.flash.Packet().begin(), rig.flash.Packet().end(), reply.begin()));
+  EXPECT_EQ(Bytes(reply.begin() + 1032, reply.end()), Text("ED\r\n"));
+  EXPECT_FALSE(rig.host.Timer().IsArmed());
+  EXPECT_EQ(rig.host.Ticks(), 0);
+  EXPECT_EQ(rig.host.Writes()[0].line_speed, 57600);
+}
+
+TEST(TransferPacket, TimeOutsEndWithWhatWasRead) {
+  struct Row {
+    const char* name;
+    ReceiverOptions receiver;
+    int count;
+  };
+  const Row rows[] = {
+      {"silent receiver", {.faults = {.silent = true}}, 0},
+      // 511 bytes waiting are never read: the first wait runs to the tick.
+      {"one echo byte of the first half lost",
+       {.start_in_loader = true, .faults = {.drop = sim::DropByte{100}}},
+       0},
+      {"answer later than the interval",
+       {.start_in_loader = true, .faults = {.late = sim::AnswerLate{1500ms}}},
+       512},
+      {"receiver still in text mode", {}, 512},
+  };
+  for (const Row& row : rows) {
+    LoaderTransfer rig(row.receiver);
+    const Clock start = rig.host.Now();
+    EXPECT_EQ(rig.flash.TransferPacket(2), row.count) << row.name;
+    EXPECT_EQ(rig.host.Now() - start, 1500ms) << row.name << ": one interval for both halves";
+    EXPECT_EQ(WriteSizes(rig.host), (std::vector<std::size_t>{512, 520})) << row.name;
+    EXPECT_EQ(rig.link.ReplyBuffer().size(), static_cast<std::size_t>(row.count)) << row.name;
+    EXPECT_EQ(rig.host.Ticks(), 1) << row.name;
+    EXPECT_FALSE(rig.host.Timer().IsArmed()) << row.name;
+  }
+}
+
+TEST(TransferPacket, BytesLeftWaitingDoNotShiftTheAnswer) {
+  LoaderTransfer rig(ReceiverOptions{});
+  // An earlier exchange left its whole reply unread.
+  rig.link.ApplyLinkSpeed(SpeedSet::kThreeSpeeds);
+  rig.host.Port().Write(Text("QZ~FLASH\r"));
+  for (int pass = 0; pass < 100 && rig.host.Port().BytesWaiting() < 13; ++pass) {
+    rig.host.Events().ProcessPendingEvents();
+  }
+  ASSERT_EQ(rig.host.Port().BytesWaiting(), 13);
+  EXPECT_EQ(rig.flash.TransferPacket(2), 1036);
+  EXPECT_EQ(ClassifyReply(rig.link.ReplyBuffer(), 1032), 2);
+}
+
+TEST(TransferPacket, PortFailureIsRaisedToTheProcedure) {
+  LoaderTransfer rig({.start_in_loader = true, .faults = {.unplug = sim::Unplug{0}}});
+  EXPECT_THROW(rig.flash.TransferPacket(2), PortFailure);
+  EXPECT_FALSE(rig.host.Port().IsOpen());
+}
+
+TEST(TransferPacket, OtherModesSendNothing) {
+  LoaderTransfer rig;
+  EXPECT_EQ(rig.flash.TransferPacket(3), 0);
+  EXPECT_EQ(rig.flash.TransferPacket(-1), 0);
+  EXPECT_TRUE(rig.host.Writes().empty());
+}
+
+TEST(TransferPacket, FramesKeepTheSpeedWhen57600IsSelected) {
+  SimulatedRig rig({.line_speed = 38400});
+  ASSERT_TRUE(rig.link.EnsurePortOpen());
+  BuildOkFrame(rig.flash.Frame());
+  rig.flash.TransferPacket(0);
+  rig.flash.TransferPacket(1);
+  rig.flash.TransferPacket(2);
+  ASSERT_EQ(rig.host.Writes().size(), 4u);
+  EXPECT_EQ(rig.host.Writes()[0].line_speed, 38400);
+  EXPECT_EQ(rig.host.Writes()[0].bytes.size(), 20u);
+  EXPECT_EQ(rig.host.Writes()[1].line_speed, 38400);
+  EXPECT_EQ(rig.host.Writes()[1].bytes.size(), 23u);
+  EXPECT_EQ(rig.host.Writes()[2].line_speed, 57600);
+}
+
+}  // namespace
+}  // namespace vk

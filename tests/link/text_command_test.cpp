@@ -1,0 +1,236 @@
+// The text commands against the in-process receiver: bytes on the wire,
+// results, and how long each wait runs on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "link/ReplyCodes.h"
+#include "tests/support/SimulatedRig.h"
+
+namespace vk {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::Clock;
+using sim::InProcessHost;
+using sim::ReceiverOptions;
+using test::SimulatedRig;
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Clock Bytes_(int count, int speed) { return count * InProcessHost::ByteTime(speed); }
+
+template <typename Call>
+Clock Timed(SimulatedRig& rig, Call call) {
+  const Clock start = rig.host.Now();
+  call();
+  return rig.host.Now() - start;
+}
+
+TEST(IdentifyRadio, ResultsAndWaits) {
+  struct Row {
+    const char* name;
+    ReceiverOptions receiver;
+    int speed;  // selected speed option's speed
+    std::int16_t result;
+    Clock waited;
+    std::size_t reply_size;
+  };
+  // The 11-byte command is echoed a byte behind; the 6-byte status follows
+  // the echo of its CR, so a complete reply is in after 18 byte times.
+  const Row rows[] = {
+      {"identified at 57600", {}, 57600, kReplyOk, Bytes_(18, 57600), 17},
+      {"identified at 9600", {.line_speed = 9600}, 9600, kReplyOk, Bytes_(18, 9600), 17},
+      {"region error",
+       {.region = sim::Region::kForeign},
+       57600,
+       kReplyRegionError,
+       Bytes_(18, 57600),
+       17},
+      {"silent receiver", {.faults = {.silent = true}}, 57600, kNoCompleteReply, 500ms, 0},
+      {"receiver at another speed", {.line_speed = 38400}, 9600, kNoCompleteReply, 500ms, 0},
+      {"final LF lost",
+       {.faults = {.drop = sim::DropByte{16}}},
+       57600,
+       kNoCompleteReply,
+       500ms,
+       16},
+      {"answer later than the interval",
+       {.faults = {.late = sim::AnswerLate{600ms}}},
+       57600,
+       kNoCompleteReply,
+       500ms,
+       10},
+      {"status garbled",
+       {.faults = {.corrupt = sim::CorruptByte{13}}},
+       57600,
+       kReplyUnrecognised,
+       Bytes_(18, 57600),
+       17},
+  };
+  for (const Row& row : rows) {
+    SimulatedRig rig(row.receiver);
+    rig.view.speed_option = SimulatedRig::OptionOf(row.speed);
+    std::int16_t result = -1;
+    EXPECT_EQ(Timed(rig, [&] { result = rig.link.IdentifyRadio(); }), row.waited) << row.name;
+    EXPECT_EQ(result, row.result) << row.name;
+    EXPECT_EQ(rig.link.ReplyBuffer().size(), row.reply_size) << row.name;
+    EXPECT_EQ(rig.host.WrittenBytes(), Text("QZ~VK-N52E\r")) << row.name;
+    EXPECT_EQ(rig.host.Writes().front().line_speed, row.speed) << row.name;
+    EXPECT_EQ(rig.host.Timer().Interval(), 500ms) << row.name;
+    EXPECT_FALSE(rig.host.Timer().IsArmed()) << row.name;
+    EXPECT_FALSE(rig.host.Port().IsOpen()) << row.name;
+  }
+}
+
+TEST(IdentifyRadio, CompleteReplyLeavesNoTickBehind) {
+  SimulatedRig rig;
+  ASSERT_EQ(rig.link.IdentifyRadio(), kReplyOk);
+  for (int pass = 0; pass < 5; ++pass) rig.host.Events().ProcessPendingEvents();
+  EXPECT_EQ(rig.host.Ticks(), 0);
+}
+
+TEST(OpenLink, ResultsByLinkMode) {
+  struct Row {
+    const char* name;
+    ReceiverOptions receiver;
+    int speed_option;
+    std::int16_t mode;
+    std::string sent;
+    std::int16_t result;
+    bool in_loader_after;
+  };
+  const Row rows[] = {
+      {"loader switch", {}, 2, 2, "QZ~FLASH\r", kReplyCt, true},
+      {"text route", {.line_speed = 38400}, 1, 0, "QZ~E\r", kReplyOk, false},
+      {"prefixed text route", {.line_speed = 9600}, 0, 1, "FL\r", kReplyOk, false},
+      // "57600" lies outside the text route's speeds: the port keeps its
+      // start-up 38400 bit/s.
+      {"text route with 57600 selected", {.line_speed = 38400}, 2, 0, "QZ~E\r", kReplyOk, false},
+      {"loader already running",
+       {.start_in_loader = true},
+       2,
+       2,
+       "QZ~FLASH\r",
+       kReplyUnrecognised,
+       true},
+      {"final LF lost",
+       {.faults = {.drop = sim::DropByte{12}}},
+       2,
+       2,
+       "QZ~FLASH\r",
+       kReplyUnrecognised,
+       true},
+  };
+  for (const Row& row : rows) {
+    SimulatedRig rig(row.receiver);
+    rig.view.speed_option = row.speed_option;
+    EXPECT_EQ(rig.link.OpenLink(row.mode), row.result) << row.name;
+    EXPECT_EQ(rig.host.WrittenBytes(), Text(row.sent)) << row.name;
+    EXPECT_EQ(rig.host.Model().InLoader(), row.in_loader_after) << row.name;
+  }
+}
+
+TEST(OpenLink, TextRouteNeedsTheSixteenBytesAfterTheStatus) {
+  // The status "OK" is there after 9 bytes, but the wait is for all 25.
+  SimulatedRig rig({.line_speed = 38400, .faults = {.drop = sim::DropByte{24}}});
+  rig.view.speed_option = 1;
+  EXPECT_EQ(Timed(rig, [&] { EXPECT_EQ(rig.link.OpenLink(0), kReplyUnrecognised); }), 10000ms);
+  EXPECT_EQ(ClassifyReply(rig.link.ReplyBuffer(), 5), kReplyOk);
+}
+
+TEST(OpenLink, RunsWithTheIntervalSetLast) {
+  SimulatedRig rig({.faults = {.silent = true}});
+  EXPECT_EQ(Timed(rig, [&] { rig.link.OpenLink(2); }), 10000ms) << "start-up interval";
+  rig.link.IdentifyRadio();
+  EXPECT_EQ(Timed(rig, [&] { rig.link.OpenLink(2); }), 500ms) << "left by identification";
+}
+
+TEST(OpenLink, UnknownLinkModeSendsNothing) {
+  SimulatedRig rig;
+  EXPECT_EQ(rig.link.OpenLink(3), kReplyUnrecognised);
+  EXPECT_TRUE(rig.host.Writes().empty());
+}
+
+TEST(SendPortControl, SendsPinAndRequestDigit) {
+  struct Row {
+    const char* name;
+    std::string pin;
+    int option;
+    std::int16_t result;
+    Clock waited;
+  };
+  const Clock complete = Bytes_(15, 38400);  // 8-byte echo, 6-byte status
+  const Row rows[] = {
+      {"output low", "05", 0, kPinOutputLow, complete},
+      {"output high", "05", 1, kPinOutputHigh, complete},
+      {"input", "05", 2, kPinInputLow, complete},
+      {"read", "05", 3, kPinInputLow, complete},
+      // 7-byte command: the 13-byte reply never reaches 14.
+      {"one-character pin", "5", 3, kReplyUnrecognised, 10000ms},
+      // 9-byte command: 14 bytes come in time, but offset 8 holds the CR echo.
+      {"three-character pin", "005", 3, kReplyUnrecognised, complete},
+  };
+  for (const Row& row : rows) {
+    SimulatedRig rig({.line_speed = 38400});
+    rig.view.speed_option = 1;
+    rig.view.pin_text = row.pin;
+    rig.view.pin_option = row.option;
+    std::int16_t result = -1;
+    EXPECT_EQ(Timed(rig, [&] { result = rig.link.SendPortControl(); }), row.waited) << row.name;
+    EXPECT_EQ(result, row.result) << row.name;
+    EXPECT_EQ(rig.host.WrittenBytes(), Text("QZ~P" + row.pin + std::to_string(row.option) + "\r"))
+        << row.name;
+  }
+}
+
+TEST(SendPortControl, RunsAtTheSpeedAppliedLastWhen57600IsSelected) {
+  SimulatedRig rig({.line_speed = 9600});
+  rig.view.pin_text = "07";
+  rig.view.speed_option = 2;
+  EXPECT_EQ(rig.link.SendPortControl(), kReplyUnrecognised) << "start-up 38400 bit/s";
+  EXPECT_EQ(rig.host.Writes().back().line_speed, 38400);
+
+  rig.view.speed_option = 0;
+  rig.link.IdentifyRadio();  // applies 9600
+  rig.view.speed_option = 2;
+  EXPECT_EQ(rig.link.SendPortControl(), kPinInputLow);
+  EXPECT_EQ(rig.host.Writes().back().line_speed, 9600);
+}
+
+TEST(PortHandling, MissingPortFailsWithoutTouchingTheReply) {
+  SimulatedRig rig;
+  rig.view.port = 2;  // the host has a receiver on COM1 only
+  rig.link.SetReplyBuffer(Text("earlier"));
+  EXPECT_EQ(rig.link.IdentifyRadio(), kReplyUnrecognised);
+  EXPECT_EQ(rig.link.OpenLink(2), kReplyUnrecognised);
+  EXPECT_EQ(rig.link.SendPortControl(), kReplyUnrecognised);
+  EXPECT_FALSE(rig.host.Port().IsOpen());
+  EXPECT_TRUE(rig.host.Writes().empty());
+  EXPECT_EQ(rig.link.ReplyBuffer(), Text("earlier"));
+  EXPECT_EQ(rig.host.Now(), Clock(0));
+}
+
+TEST(PortHandling, EachCommandOpensAndClosesThePortOnTheMarkedNumber) {
+  SimulatedRig rig({}, 3);
+  rig.view.port = 3;
+  EXPECT_EQ(rig.link.IdentifyRadio(), kReplyOk);
+  EXPECT_FALSE(rig.host.Port().IsOpen());
+  EXPECT_EQ(rig.link.OpenLink(2), kReplyCt);
+  EXPECT_EQ(rig.host.Opens(), 2);
+  EXPECT_EQ(rig.host.Port().PortNumber(), 3);
+}
+
+TEST(PortHandling, PortThatFailsDuringTheWaitEndsTheExchange) {
+  // Pulled before the first byte arrives: the port closes itself under the
+  // wait, which must end as a port failure rather than spin.
+  SimulatedRig rig({.faults = {.unplug = sim::Unplug{0}}});
+  EXPECT_EQ(Timed(rig, [&] { EXPECT_EQ(rig.link.IdentifyRadio(), kReplyUnrecognised); }),
+            InProcessHost::ByteTime(57600));
+  EXPECT_FALSE(rig.host.Port().IsOpen());
+  EXPECT_FALSE(rig.host.Timer().IsArmed());
+  EXPECT_TRUE(rig.host.PortGone());
+}
+
+}  // namespace
+}  // namespace vk

@@ -1,0 +1,30 @@
+// A message box that records what would have been shown. `on_show` runs
+// while the "box" is open, like code that waits for the user to close it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "image/MessageBox.h"
+
+namespace vk::test {
+
+class MessageRecorder : public MessageBox {
+ public:
+  std::vector<Message> shown;
+  std::function<void(const Message&)> on_show;
+
+  void Show(const Message& message) override {
+    shown.push_back(message);
+    if (on_show) on_show(message);
+  }
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const Message& message : shown) texts.push_back(message.text);
+    return texts;
+  }
+};
+
+}  // namespace vk::test
