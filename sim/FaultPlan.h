@@ -40,6 +40,12 @@ struct Unplug {
   int after_packets = 0;
 };
 
+// Every plain status the receiver would answer with ("CT", "OK", "BE",
+// "PG", "ED"; not a refusal "NG") carries these two letters instead.
+struct AnswerWith {
+  char letters[3] = "OK";
+};
+
 struct FaultPlan {
   bool silent = false;  // hears and programs nothing, sends nothing at all
   std::vector<RefusePacket> refusals;
@@ -47,6 +53,7 @@ struct FaultPlan {
   std::optional<DropByte> drop;
   std::optional<CorruptByte> corrupt;
   std::optional<Unplug> unplug;
+  std::optional<AnswerWith> answer_with;
 };
 
 }  // namespace vk::sim

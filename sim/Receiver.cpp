@@ -50,6 +50,7 @@ Answer Receiver::Hear(std::uint8_t byte, int line_speed) {
       reply = HearFrameByte(byte);
       break;
   }
+  RestateStatus(reply);
   Answer answer;
   answer.bytes.push_back(byte);  // the echo always comes first
   answer.bytes.insert(answer.bytes.end(), reply.begin(), reply.end());
@@ -65,6 +66,14 @@ void Receiver::LineIdle() {
 }
 
 std::vector<std::string> Receiver::TakeLog() { return std::exchange(log_, {}); }
+
+void Receiver::RestateStatus(Bytes& reply) const {
+  const auto& answer_with = options_.faults.answer_with;
+  if (!answer_with || reply.size() < 4 || reply[2] != kCr || reply[3] != kLf) return;
+  if (reply[0] == 'N' && reply[1] == 'G') return;
+  reply[0] = static_cast<std::uint8_t>(answer_with->letters[0]);
+  reply[1] = static_cast<std::uint8_t>(answer_with->letters[1]);
+}
 
 void Receiver::ApplyLineFaults(Bytes& bytes) {
   Bytes sent;

@@ -75,6 +75,7 @@ class Receiver {
   Bytes RunFrame(const Bytes& frame);
   bool RefusedByPlan();
   void Accept();
+  void RestateStatus(Bytes& reply) const;
   void ApplyLineFaults(Bytes& bytes);
   void Log(std::string line) { log_.push_back(std::move(line)); }
 

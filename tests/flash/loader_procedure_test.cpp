@@ -233,6 +233,36 @@ TEST(BootFinish, AcceptsEdAndRetriesTenTimes) {
   }
 }
 
+TEST(LoaderRoute, ResultByAnswer) {
+  enum Step { kErase, kProgram, kFinish };
+  struct Row {
+    Step step;
+    const char* answer;
+    std::int16_t result;
+    std::size_t packets;
+  };
+  const Row rows[] = {
+      {kErase, "BE", 4, 1},    {kErase, "OK", 0, 1},    {kErase, "PG", 1, 1},
+      {kErase, "ED", 1, 1},    {kProgram, "PG", 0, 1},  {kProgram, "OK", 0, 1},
+      {kProgram, "ED", 1, 10}, {kProgram, "RA", 1, 10}, {kFinish, "ED", 2, 1},
+      {kFinish, "OK", 0, 1},   {kFinish, "BE", 1, 10},  {kFinish, "EE", 1, 10},
+  };
+  for (const Row& row : rows) {
+    sim::AnswerWith answer;
+    std::copy(row.answer, row.answer + 2, answer.letters);
+    SimulatedRig rig({.start_in_loader = true, .faults = {.answer_with = answer}});
+    StoreLine(rig.image, 0x8000, 0x10);
+    if (row.step != kErase) rig.flash.BootErase();  // the receiver erases whatever it answers
+    const std::size_t before = PacketsSent(rig.host).size();
+    const std::int16_t result = row.step == kErase     ? rig.flash.BootErase()
+                                : row.step == kProgram ? rig.flash.BootProgram()
+                                                       : rig.flash.BootFinish();
+    EXPECT_EQ(result, row.result) << row.step << " answered " << row.answer;
+    EXPECT_EQ(PacketsSent(rig.host).size() - before, row.packets)
+        << row.step << " answered " << row.answer;
+  }
+}
+
 TEST(LoaderRoute, UnpluggedReceiverEndsTheStepsWithAnError) {
   SimulatedRig rig({.start_in_loader = true, .faults = {.unplug = sim::Unplug{1}}});
   StoreLine(rig.image, 0x8000, 0x10);

@@ -43,6 +43,24 @@ TEST(SendControlCommand, EraseAndEndOnBothRoutes) {
   }
 }
 
+TEST(SendControlCommand, ResultByAnswer) {
+  struct Row {
+    const char* answer;
+    std::int16_t result;
+    std::size_t frames;
+  };
+  const Row rows[] = {{"OK", 0, 1}, {"ED", 2, 1}, {"BE", 4, 1}, {"CT", 1, 10}, {"PG", 1, 10}};
+  for (const Row& row : rows) {
+    sim::AnswerWith answer;
+    std::copy(row.answer, row.answer + 2, answer.letters);
+    SimulatedRig rig({.line_speed = 38400, .faults = {.answer_with = answer}});
+    rig.view.speed_option = 1;
+    rig.link.OpenLink(0);  // opens the route whatever it answers
+    EXPECT_EQ(rig.flash.SendControlCommand("ERASE", 0, 0), row.result) << row.answer;
+    EXPECT_EQ(rig.host.Writes().size() - 1, row.frames) << row.answer;
+  }
+}
+
 TEST(SendControlCommand, UnknownCommandSendsNothingButUsesThePort) {
   TextRoute rig(0);
   const int opens = rig.host.Opens();

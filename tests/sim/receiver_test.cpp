@@ -229,6 +229,13 @@ TEST(ReceiverFaults, FollowTheirPlan) {
         << "the echoed CR is dropped and the O inverted";
   }
   {
+    Receiver receiver({.start_in_loader = true,
+                       .faults = {.refusals = {{0, 1}}, .answer_with = AnswerWith{"RA"}}});
+    EXPECT_EQ(AnswerTo(receiver, ed), "NG\r\n") << "a refusal stays a refusal";
+    EXPECT_EQ(AnswerTo(receiver, ed), "RA\r\n");
+    EXPECT_FALSE(receiver.InLoader()) << "it still did what the packet asked";
+  }
+  {
     Receiver receiver({.start_in_loader = true, .faults = {.unplug = Unplug{1}}});
     EXPECT_EQ(AnswerTo(receiver, ed), "ED\r\n");
     EXPECT_TRUE(receiver.Unplugged());
