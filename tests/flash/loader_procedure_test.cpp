@@ -81,6 +81,28 @@ TEST(LoaderRoute, FullUpdateProgramsExactlyTheImage) {
   EXPECT_EQ(rig.view.StatusText(), "FEC00");
 }
 
+TEST(LoaderRoute, FullImageWithServiceCodeLandsByteForByte) {
+  SimulatedRig rig(kInLoader);
+  rig.view.pin_text = "KESTREL";
+  for (int line = MemoryImage::kFirstLine; line <= MemoryImage::kLastLine; ++line) {
+    for (int column = 0; column < 16; ++column) {
+      rig.image.Store(line, column, static_cast<std::uint8_t>((line * 7 + column) % 255));
+    }
+  }
+  ASSERT_EQ(rig.flash.BootErase(), 4);
+  ASSERT_EQ(rig.flash.BootProgram(), 0);
+  ASSERT_EQ(rig.flash.BootFinish(), 2);
+  EXPECT_EQ(PacketsSent(rig.host).size(), 1u + 512u + 1u);
+  int differing = 0;
+  for (std::uint32_t address = MemoryImage::kFirstAddress; address <= MemoryImage::kLastAddress;
+       ++address) {
+    const int line = static_cast<int>(address / 16);
+    differing += rig.host.Model().FlashByte(address) != rig.image.Cell(line, address % 16);
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(rig.host.Model().ProgrammingFaults().empty());
+}
+
 TEST(LoaderRoute, ServiceCodeReachesTheTopBlock) {
   SimulatedRig rig(kInLoader);
   rig.view.pin_text = "KESTREL";

@@ -242,6 +242,34 @@ TEST(PortHandling, EachCommandOpensAndClosesThePortOnTheMarkedNumber) {
   EXPECT_EQ(rig.host.Port().PortNumber(), 3);
 }
 
+TEST(PortHandling, PortMarkedDuringAWaitTakesEffectAtTheNextOpening) {
+  SimulatedRig rig;
+  rig.host.SetPassHook([&] { rig.view.port = 2; });
+  EXPECT_EQ(rig.link.IdentifyRadio(), kReplyOk);
+  EXPECT_EQ(rig.host.Port().PortNumber(), 1);
+  EXPECT_EQ(rig.link.OpenLink(2), kReplyUnrecognised) << "COM2 has no port";
+  EXPECT_EQ(rig.host.Opens(), 1);
+}
+
+TEST(TimedExchange, EveryWaitingByteGoesIntoTheReply) {
+  // A reply already waiting in an open port, then an exchange that awaits
+  // fewer bytes than are there: the wait ends in its first pass and the
+  // read takes everything.
+  SimulatedRig rig;
+  rig.link.ApplyLinkSpeed(SpeedSet::kThreeSpeeds);
+  ASSERT_TRUE(rig.link.EnsurePortOpen());
+  rig.host.Port().Write(Text("QZ~VK-N52E\r"));
+  for (int pass = 0; pass < 100 && rig.host.Port().BytesWaiting() < 17; ++pass) {
+    rig.host.Events().ProcessPendingEvents();
+  }
+  const auto count = rig.link.TimedExchange("QZ~FLASH\r", 13, SpeedSet::kThreeSpeeds);
+  ASSERT_TRUE(count.has_value());
+  EXPECT_EQ(*count, 17) << "more than the 13 awaited";
+  EXPECT_EQ(rig.link.ReplyBuffer().size(), 17u);
+  EXPECT_EQ(ClassifyFramedReply(rig.link.ReplyBuffer(), 11), kReplyOk);
+  EXPECT_FALSE(rig.host.Port().IsOpen());
+}
+
 TEST(PortHandling, PortThatFailsDuringTheWaitEndsTheExchange) {
   // Pulled before the first byte arrives: the port closes itself under the
   // wait, which must end as a port failure rather than spin.
