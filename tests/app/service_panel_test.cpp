@@ -127,6 +127,11 @@ TEST_F(ServicePanelTest, ConnectSwitchesToTheLoaderAndSilenceFails) {
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ok("Connected.")});
   EXPECT_TRUE(Host().Model().InLoader());
 
+  // "OK" means success to the text-route connect buttons, not to this one.
+  Build({.line_speed = 57600, .faults = {.answer_with = sim::AnswerWith{"OK"}}});
+  Window().Command11_Click();
+  EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ng("Connect failed.")});
+
   Build({.faults = {.silent = true}});
   Window().Command8_Click();
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ng("Erase failed.")});
