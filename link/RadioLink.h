@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "link/ReplyTimer.h"
 #include "link/SerialPort.h"
