@@ -79,8 +79,11 @@ void FlashProgrammer::DiscardWaiting() {
 // A reply that came short may still be on its way: the rest of the echo, a
 // late answer. Sent again at once, the next packet's reply would queue behind
 // it and be misread, attempt after attempt. So wait one interval and drop
-// whatever arrives before trying again.
+// whatever arrives before trying again. A receiver that has sent nothing at
+// all (it echoes every byte as it hears it) has nothing on its way either, so
+// a silent line is tried again at once.
 void FlashProgrammer::SettleLine() {
+  if (link_.ReplyBuffer().empty() && link_.Port().BytesWaiting() == 0) return;
   link_.Timer().Arm();
   while (link_.Timer().IsArmed()) {
     link_.Events().ProcessPendingEvents();

@@ -250,8 +250,8 @@ TEST(BootFinish, AcceptsEdAndRetriesTenTimes) {
     rig.host.Timer().SetInterval(1500ms);
     EXPECT_EQ(rig.flash.BootFinish(), 1);
     EXPECT_EQ(PacketsSent(rig.host), std::vector<std::string>(10, "ED"));
-    // Ten waits, and before each repeat one more interval for the line to settle.
-    EXPECT_EQ(rig.host.Now(), Clock(19 * 1500ms));
+    // Ten waits of one interval each: a silent line has nothing left to settle.
+    EXPECT_EQ(rig.host.Now(), Clock(10 * 1500ms));
   }
 }
 

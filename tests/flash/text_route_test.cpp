@@ -76,7 +76,7 @@ TEST(SendControlCommand, SilentReceiverCostsTenAttempts) {
   rig.host.Timer().SetInterval(500ms);
   EXPECT_EQ(rig.flash.SendControlCommand("END", 0, 0), 1);
   EXPECT_EQ(rig.host.Writes().size(), 10u);
-  EXPECT_EQ(rig.host.Now(), Clock(19 * 500ms));
+  EXPECT_EQ(rig.host.Now(), Clock(10 * 500ms));
 }
 
 TEST(SendControlCommand, MissingPortIsAnError) {
