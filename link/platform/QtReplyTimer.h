@@ -10,8 +10,6 @@ namespace vk {
 
 class QtReplyTimer : public ReplyTimer {
  public:
-  static constexpr std::chrono::milliseconds kStartInterval{10000};
-
   QtReplyTimer();
 
   void SetInterval(std::chrono::milliseconds interval) override;
@@ -22,7 +20,7 @@ class QtReplyTimer : public ReplyTimer {
 
  private:
   QTimer timer_;
-  std::chrono::milliseconds interval_ = kStartInterval;
+  std::chrono::milliseconds interval_ = kStartUpInterval;
 };
 
 }  // namespace vk

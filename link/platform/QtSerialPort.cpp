@@ -31,7 +31,10 @@ void QtSerialPort::SetSettings(const std::string& settings) {
   if (speed == 0) return;  // a text the port does not take leaves the line as it was
   settings_ = settings;
   speed_ = speed;
-  if (port_.isOpen()) port_.setBaudRate(speed_);
+  // Every transfer applies its speed again; QSerialPort would rewrite the
+  // terminal settings each time (through a custom speed and back), so only a
+  // real change goes to the port.
+  if (port_.isOpen() && port_.baudRate() != speed_) port_.setBaudRate(speed_);
 }
 
 bool QtSerialPort::IsOpen() const { return port_.isOpen() && !failed_; }

@@ -139,8 +139,8 @@ std::string HelpText() {
 A simulated VK-N52 receiver on a pseudo-terminal. It links the terminal as
 COMn in the update tool's ports folder ($XDG_CONFIG_HOME/vk-n52/ports, or
 ~/.config/vk-n52/ports), prints "ready COMn -> /dev/pts/X" once the link
-exists, logs what it hears and answers, and removes the link at exit
-(end of input is never expected: stop it with Ctrl-C or SIGTERM).
+exists, logs what it hears and answers, and runs until Ctrl-C or SIGTERM;
+it removes the link at exit.
 
   --port N          answer on COMn, 1..16 (default 1); an existing COMn that
                     this program did not make is never replaced

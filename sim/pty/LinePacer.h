@@ -21,9 +21,9 @@ using LineTime = LineClock::time_point;
 class LinePacer {
  public:
   // Due bytes go out together when they fall within this span of each
-  // other, so the tool is woken about once a millisecond, not per byte; the
-  // last queued byte always leaves on time.
-  static constexpr std::chrono::microseconds kBurst{1000};
+  // other, so the tool is woken every two milliseconds, not per byte, as a
+  // USB adapter's latency timer would; the last queued byte leaves on time.
+  static constexpr std::chrono::microseconds kBurst{2000};
 
   explicit LinePacer(bool paced) : paced_(paced) {}
 

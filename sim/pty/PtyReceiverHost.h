@@ -17,9 +17,10 @@ namespace vk::sim {
 class PtyReceiverHost {
  public:
   // After this long without a byte from the tool, a partly heard command or
-  // packet is given up. Far longer than the tool ever pauses inside a packet,
-  // far shorter than its shortest reply time-out.
-  static constexpr std::chrono::milliseconds kLineIdle{100};
+  // packet is given up. Shorter than the tool's shortest reply time-out, and
+  // far longer than it pauses between the halves of a packet even on a busy
+  // machine: at 100 ms a slow turn of the tool's event loop cut packets.
+  static constexpr std::chrono::milliseconds kLineIdle{400};
   // How long an unplugged receiver waits for the tool to take its last answer.
   static constexpr std::chrono::milliseconds kLastAnswerGrace{2000};
   // Bytes written to the line reach the tool's side a little later; until

@@ -1,11 +1,12 @@
 #include "tests/pty/PtyTestSupport.h"
 
-#include <gtest/gtest.h>
+#include "image/FirmwareLines.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 namespace vk::test {
@@ -24,6 +25,16 @@ void RestoreEnv(const char* name, const std::optional<std::string>& value) {
 }
 
 }  // namespace
+
+const MemoryImage& EmbeddedImage() {
+  static const MemoryImage* image = [] {
+    auto* built = new MemoryImage;
+    auto lines = std::make_unique<FirmwareLines>();
+    BuildStartupImage(*built, *lines);
+    return built;
+  }();
+  return *image;
+}
 
 void EnsureQtApplication() {
   if (QCoreApplication::instance() != nullptr) return;

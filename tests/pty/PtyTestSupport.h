@@ -1,6 +1,6 @@
-// Helpers for tests of the real platform: a private configuration folder, a
-// pseudo-terminal whose far end the test holds, and bounded waits on the Qt
-// event loop.
+// Helpers for tests and benchmarks of the real platform: a private
+// configuration folder, vk-n52-receiver as a child process, and bounded waits
+// on the Qt event loop.
 #pragma once
 
 #include <chrono>
@@ -12,9 +12,14 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "image/MemoryImage.h"
 #include "link/SerialPort.h"
 
 namespace vk::test {
+
+// The embedded firmware image, built once: parsing fifteen thousand lines is
+// not free.
+const MemoryImage& EmbeddedImage();
 
 // Creates the application object the Qt timer and event pump need.
 void EnsureQtApplication();

@@ -60,7 +60,7 @@ TEST(LinePacerTest, DelayHoldsTheAnswerButNotTheEcho) {
 TEST(LinePacerTest, BytesGoOutInBurstsButTheLastOnTime) {
   LinePacer pacer = PacedPacket(100, {}, 0us);
   const auto byte_time = LinePacer::ByteTime(kSpeed);
-  // The first wake lets a millisecond of bytes gather.
+  // The first wake lets a burst of bytes gather.
   EXPECT_EQ(pacer.NextWake(), kStart + byte_time + LinePacer::kBurst);
   pacer.TakeDue(kStart + 99 * byte_time);
   EXPECT_EQ(pacer.NextWake(), kStart + 100 * byte_time);

@@ -64,15 +64,21 @@ TEST_F(QtTimerPumpTest, WaitSleepsUntilTheTickInsteadOfSpinning) {
 }
 
 TEST_F(QtTimerPumpTest, ArmingAgainRestartsTheCountdown) {
-  timer_.SetInterval(80ms);
+  constexpr auto kInterval = 200ms;
+  QElapsedTimer clock;
+  clock.start();
+  timer_.SetInterval(kInterval);
   timer_.Arm();
   test::PumpUntil([] { return false; }, 50ms);
+  ASSERT_TRUE(timer_.IsArmed());
+  const auto rearmed_at = std::chrono::milliseconds{clock.elapsed()};
   timer_.Arm();
-  test::PumpUntil([] { return false; }, 50ms);
-  EXPECT_TRUE(timer_.IsArmed());  // 100 ms after the first arming, 50 after the second
-  std::chrono::milliseconds took{};
-  PassesUntilTick(&took);
+
+  std::chrono::milliseconds ignored{};
+  PassesUntilTick(&ignored);
   EXPECT_FALSE(timer_.IsArmed());
+  // Measured from the first arming the tick would come at 200 ms.
+  EXPECT_GE(std::chrono::milliseconds{clock.elapsed()}, rearmed_at + kInterval);
 }
 
 TEST_F(QtTimerPumpTest, PassReturnsEvenWhenNothingHappens) {

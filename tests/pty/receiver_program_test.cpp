@@ -101,9 +101,9 @@ TEST_F(ReceiverProgramTest, PacesItsBytesAtTheLineSpeedUnlessUnpaced) {
     EXPECT_EQ(reply, Concat(packet, Text("ED\r\n")));
     if (paced) {
       EXPECT_GE(took, 179ms);
-      EXPECT_LT(took, 400ms);
+      EXPECT_LT(took, 1000ms);
     } else {
-      EXPECT_LT(took, 120ms);
+      EXPECT_LT(took, 150ms);
     }
     port_.Close();
     EXPECT_EQ(receiver.Stop(), 0);

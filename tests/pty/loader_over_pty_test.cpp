@@ -1,0 +1,109 @@
+// Erase, program and finish of the embedded image through the real serial
+// port, timer and event loop, against vk-n52-receiver on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "flash/FlashProgrammer.h"
+#include "link/platform/QtEventPump.h"
+#include "link/platform/QtReplyTimer.h"
+#include "link/platform/QtSerialPort.h"
+#include "tests/pty/PtyTestSupport.h"
+#include "tests/support/PlainWindowView.h"
+
+namespace vk {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kPort = 9;
+constexpr int kSpeedOption38400 = 1;
+constexpr std::uint32_t kTopBlockStart = 0xFF000;
+
+std::uint8_t ImageByte(std::uint32_t address) {
+  const int line = static_cast<int>(address / MemoryImage::kLineSize);
+  return test::EmbeddedImage().Cell(line, static_cast<int>(address % MemoryImage::kLineSize));
+}
+
+class LoaderOverPtyTest : public ::testing::Test {
+ protected:
+  LoaderOverPtyTest() {
+    test::EnsureQtApplication();
+    view_.port = kPort;
+  }
+
+  bool StartReceiver(QStringList extra) {
+    const QStringList arguments =
+        QStringList{"--port", QString::number(kPort), "--loader", "--flash-out", FlashFile()} +
+        extra;
+    return receiver_.Start(arguments);
+  }
+
+  QString FlashFile() const {
+    return QString::fromStdString((config_.Root() / "flash.bin").string());
+  }
+
+  // Stops the receiver and reads the flash it wrote at exit.
+  std::vector<std::uint8_t> ReceiverFlash() {
+    EXPECT_EQ(receiver_.Stop(), 0) << receiver_.Output();
+    std::ifstream in(FlashFile().toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  test::ScopedConfigHome config_;
+  test::ReceiverProcess receiver_;
+  QtSerialPort port_;
+  QtReplyTimer timer_;
+  QtEventPump events_;
+  test::PlainWindowView view_;
+  RadioLink link_{port_, timer_, events_, view_};
+  FlashProgrammer flash_{link_, test::EmbeddedImage()};
+};
+
+TEST_F(LoaderOverPtyTest, UpdateLeavesTheEmbeddedImageInTheReceiversFlash) {
+  ASSERT_TRUE(StartReceiver({"--unpaced"})) << receiver_.Output();
+
+  EXPECT_EQ(flash_.BootErase(), 4);
+  EXPECT_FALSE(port_.IsOpen());
+  EXPECT_EQ(flash_.BootProgram(), 0);
+  EXPECT_FALSE(port_.IsOpen());
+  EXPECT_EQ(flash_.BootFinish(), 2);
+  EXPECT_FALSE(port_.IsOpen());
+
+  const std::vector<std::uint8_t> flash = ReceiverFlash();
+  ASSERT_EQ(flash.size(), std::size_t{MemoryImage::kLastAddress - MemoryImage::kFirstAddress + 1});
+  int differences = 0;
+  for (std::uint32_t address = MemoryImage::kFirstAddress; address < kTopBlockStart; ++address) {
+    const std::uint8_t held = flash[address - MemoryImage::kFirstAddress];
+    if (held != ImageByte(address) && ++differences <= 5)
+      ADD_FAILURE() << std::hex << "flash 0x" << address << " holds 0x" << int(held)
+                    << ", the image 0x" << int(ImageByte(address));
+  }
+  EXPECT_EQ(differences, 0);
+  EXPECT_NE(receiver_.Output().find("ED"), std::string::npos);
+}
+
+TEST_F(LoaderOverPtyTest, PacedEraseAndFinishAtTheSpeedTheWindowSelected) {
+  ASSERT_TRUE(StartReceiver({"--speed", "38400"})) << receiver_.Output();
+  view_.speed_option = kSpeedOption38400;
+
+  EXPECT_EQ(flash_.BootErase(), 4);
+  EXPECT_EQ(flash_.BootFinish(), 2);
+  EXPECT_EQ(port_.Settings(), "38400,n,8,1");
+  EXPECT_FALSE(port_.IsOpen());
+}
+
+TEST_F(LoaderOverPtyTest, UnpluggedReceiverEndsProgrammingAsAPortFailure) {
+  // The erase packet and two program packets are accepted, then the cable goes.
+  ASSERT_TRUE(StartReceiver({"--unpaced", "--unplug-after", "3"})) << receiver_.Output();
+
+  EXPECT_EQ(flash_.BootErase(), 4);
+  EXPECT_EQ(flash_.BootProgram(), -1);
+  EXPECT_FALSE(port_.IsOpen());
+  EXPECT_FALSE(timer_.IsArmed());
+  EXPECT_EQ(receiver_.AwaitExit(3000ms), 0) << receiver_.Output();
+}
+
+}  // namespace
+}  // namespace vk
