@@ -63,9 +63,11 @@ bool IsHexPath(const std::filesystem::path& path) {
 
 std::uint8_t LoadImageFile(const std::filesystem::path& path, MemoryImage& image,
                            MessageBox& messages) {
+  // Only a plain file has an end: a device such as /dev/zero, or a pipe,
+  // would keep the load reading (or waiting) for ever.
   std::error_code error;
   std::ifstream file;
-  if (!std::filesystem::is_directory(path, error)) file.open(path, std::ios::binary);
+  if (std::filesystem::is_regular_file(path, error)) file.open(path, std::ios::binary);
   if (!file.is_open()) {
     messages.Show(FileOpenError());
     return kNotLoaded;

@@ -131,6 +131,15 @@ TEST_F(LoadImageFileTest, UnopenableFileLeavesTheImageUntouched) {
   EXPECT_TRUE(ImageHoldsOnly(*image_, 0x90000, {0x42}));
 }
 
+#ifndef _WIN32
+// A device never ends: reading it line by line would never return.
+TEST_F(LoadImageFileTest, DeviceIsRefusedInsteadOfReadForEver) {
+  EXPECT_EQ(LoadImageFile("/dev/zero", *image_, messages_), 0);
+  EXPECT_EQ(messages_.shown, std::vector<Message>{kFileOpenError});
+  EXPECT_TRUE(ImageHoldsOnly(*image_, 0x90000, {0x42}));
+}
+#endif
+
 TEST_F(LoadImageFileTest, FailedLoadThenMissingFileReportsFileOpenError) {
   EXPECT_EQ(Load("bad.mot", "S2060800100102E6\nX\n"), 0);
   EXPECT_EQ(LoadImageFile(dir_.path() / "gone.mot", *image_, messages_), 0);
