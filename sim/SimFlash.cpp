@@ -39,7 +39,9 @@ bool SimFlash::EraseBlockNamed(std::uint32_t named) {
 }
 
 bool SimFlash::ContainsRange(std::uint32_t address, std::size_t length) {
-  return address >= kFirstAddress && length <= kLastAddress - address + 1;
+  // The room left above `address` only exists for an address inside the flash.
+  return address >= kFirstAddress && address <= kLastAddress &&
+         length <= kLastAddress - address + 1;
 }
 
 std::vector<ProgrammingFault> SimFlash::Program(std::uint32_t address,

@@ -165,6 +165,10 @@ TEST(ReceiverLoader, RefusesFaultyPackets) {
       {"unknown letters", Packet('X', 'X', {})},
       {"erase entry naming no block", Packet('B', 'E', {0x00, 0x0F, 0xFF, 0xF0})},
       {"program outside the flash", Program(0x7FC00, 0x00)},
+      {"program running past the top of the flash", Program(0xFFC01, 0x00)},
+      // The 24-bit address can name far more than the flash holds.
+      {"program above the flash", Program(0x100400, 0x00)},
+      {"program at the top of the address space", Program(0xFFFC00, 0x00)},
       {"program into a cell that was not erased", Program(0x80000, 0x12)},
   };
   for (const Row& row : rows) {
