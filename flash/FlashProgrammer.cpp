@@ -47,7 +47,7 @@ std::int16_t FlashProgrammer::InPortFrame(SpeedSet speeds, Steps steps) {
   std::int16_t result = kProcedureError;
   try {
     if (link_.EnsurePortOpen()) result = steps();
-  } catch (const PortFailure&) {
+  } catch (const std::runtime_error&) {  // PortFailure, CountOverflow
     link_.Timer().Disarm();
     result = kProcedureError;
   }

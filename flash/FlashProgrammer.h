@@ -28,6 +28,12 @@ struct PortFailure : std::runtime_error {
   PortFailure() : std::runtime_error("serial port failure") {}
 };
 
+// TransferPacket raises this when more reply bytes came than its 16-bit count
+// holds; the procedures end with -1 rather than judge a truncated count.
+struct CountOverflow : std::overflow_error {
+  CountOverflow() : std::overflow_error("reply count above 32767") {}
+};
+
 class FlashProgrammer {
  public:
   FlashProgrammer(RadioLink& link, const MemoryImage& image);
@@ -44,7 +50,7 @@ class FlashProgrammer {
 
   // Mode 0 sends the text frame, 1 the prefixed frame, 2 the packet buffer;
   // returns the count of reply bytes collected into the reply buffer, 0 for
-  // another mode. Expects an open port; throws PortFailure.
+  // another mode. Expects an open port; throws PortFailure or CountOverflow.
   std::int16_t TransferPacket(std::int16_t mode);
 
   PacketBuffer& Packet() { return packet_buffer_; }

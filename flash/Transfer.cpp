@@ -1,5 +1,5 @@
 // TransferPacket: one packet or frame out, its echo and answer back.
-#include <algorithm>
+#include <limits>
 
 #include "flash/FlashProgrammer.h"
 
@@ -14,14 +14,18 @@ constexpr int kSecondPiece = kLoaderReplySize - kFirstPiece;
 // A text-route reply is the frame's echo and a 20-byte answer.
 constexpr int kFrameReplySize[] = {40, 43};
 
-// A flood of noise must not wrap the 16-bit count into a negative one.
-std::int16_t ClampedCount(int count) { return static_cast<std::int16_t>(std::min(count, 0x7FFF)); }
+// A flood of noise must neither wrap the 16-bit count into a negative one nor
+// pass for a reply: it is an error of the exchange.
+std::int16_t CheckedCount(int count) {
+  if (count > std::numeric_limits<std::int16_t>::max()) throw CountOverflow();
+  return static_cast<std::int16_t>(count);
+}
 
 }  // namespace
 
 std::int16_t FlashProgrammer::TransferPacket(std::int16_t mode) {
-  if (mode == 2) return ClampedCount(TransferLoaderPacket());
-  if (mode == 0 || mode == 1) return ClampedCount(TransferFrame(mode));
+  if (mode == 2) return CheckedCount(TransferLoaderPacket());
+  if (mode == 0 || mode == 1) return CheckedCount(TransferFrame(mode));
   return 0;
 }
 

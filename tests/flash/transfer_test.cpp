@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "tests/support/SimulatedRig.h"
 
@@ -100,6 +101,57 @@ TEST(TransferPacket, PortFailureIsRaisedToTheProcedure) {
   LoaderTransfer rig({.start_in_loader = true, .faults = {.unplug = sim::Unplug{0}}});
   EXPECT_THROW(rig.flash.TransferPacket(2), PortFailure);
   EXPECT_FALSE(rig.host.Port().IsOpen());
+}
+
+// A line that answers every write with a flood of noise, more bytes than a
+// 16-bit count holds.
+class FloodingPort : public SerialPort {
+ public:
+  void SetPortNumber(int number) override { number_ = number; }
+  int PortNumber() const override { return number_; }
+  void SetSettings(const std::string& settings) override { settings_ = settings; }
+  std::string Settings() const override { return settings_; }
+  bool IsOpen() const override { return open_; }
+  bool Open() override { return open_ = true; }
+  void Close() override {
+    open_ = false;
+    waiting_ = 0;
+  }
+  bool Write(std::span<const std::uint8_t>) override {
+    waiting_ = 40000;
+    return open_;
+  }
+  int BytesWaiting() const override { return waiting_; }
+  Bytes ReadAll() override { return Bytes(std::exchange(waiting_, 0), 'x'); }
+
+ private:
+  int number_ = 1;
+  std::string settings_ = "38400,n,8,1";
+  bool open_ = false;
+  int waiting_ = 0;
+};
+
+TEST(TransferPacket, FloodAboveThe16BitCountIsAnError) {
+  sim::InProcessHost host;  // only its timer and pump
+  FloodingPort port;
+  test::PlainWindowView view;
+  view.speed_option = 1;
+  MemoryImage image;
+  RadioLink link(port, host.Timer(), host.Events(), view);
+  FlashProgrammer flash(link, image);
+
+  ASSERT_TRUE(link.EnsurePortOpen());
+  FillEndPacket(flash.Packet());
+  EXPECT_THROW(flash.TransferPacket(2), CountOverflow);
+  BuildOkFrame(flash.Frame());
+  EXPECT_THROW(flash.TransferPacket(0), CountOverflow);
+  link.ClosePortIfOpen();
+
+  EXPECT_EQ(flash.BootErase(), -1);
+  EXPECT_EQ(flash.BootFinish(), -1);
+  EXPECT_EQ(flash.SendControlCommand("END", 1, 0), -1);
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_FALSE(host.Timer().IsArmed());
 }
 
 TEST(TransferPacket, OtherModesSendNothing) {
