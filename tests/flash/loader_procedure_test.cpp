@@ -137,24 +137,29 @@ TEST(BootErase, OneAttemptWithTheEraseInterval) {
     int port;
     std::int16_t result;
     std::size_t packets;
+    Clock waited;
   };
+  const Clock answered = Exchange(SimulatedRig{});
   const Row rows[] = {
-      {"answered BE", kInLoader, 1, 4, 1},
-      {"silent", {.faults = {.silent = true}}, 1, 1, 1},
-      {"refused", {.start_in_loader = true, .faults = {.refusals = {{0, 1}}}}, 1, 1, 1},
+      {"answered BE", kInLoader, 1, 4, 1, answered},
+      {"silent", {.faults = {.silent = true}}, 1, 1, 1, 10000ms},
+      {"refused", {.start_in_loader = true, .faults = {.refusals = {{0, 1}}}}, 1, 1, 1, answered},
       {"answer one byte short",
        {.start_in_loader = true, .faults = {.drop = sim::DropByte{1035}}},
        1,
        1,
-       1},
-      {"port does not exist", kInLoader, 4, -1, 0},
+       1,
+       10000ms},
+      {"port does not exist", kInLoader, 4, -1, 0, Clock(0)},
   };
   for (const Row& row : rows) {
     SimulatedRig rig(row.receiver);
     rig.view.port = row.port;
+    // An interval left by identification must not shorten the erase wait.
+    rig.host.Timer().SetInterval(500ms);
     EXPECT_EQ(rig.flash.BootErase(), row.result) << row.name;
     EXPECT_EQ(PacketsSent(rig.host).size(), row.packets) << row.name;
-    EXPECT_LE(rig.host.Now(), Clock(10000ms)) << row.name;
+    EXPECT_EQ(rig.host.Now(), row.waited) << row.name;
     EXPECT_FALSE(rig.host.Port().IsOpen()) << row.name;
   }
 }
