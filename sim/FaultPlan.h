@@ -17,7 +17,8 @@ struct RefusePacket {
   int times = 1;
 };
 
-// Every answer (not the echo) goes out this much later than it would.
+// Every answer goes out this much later than it would. The echo of the byte
+// that completes a command or packet waits with it; earlier echoes keep time.
 struct AnswerLate {
   std::chrono::milliseconds delay{0};
 };
