@@ -1,6 +1,7 @@
 #include "tests/app/WindowFixture.h"
 
 #include <QCursor>
+#include <QLineEdit>
 
 namespace vk::test {
 
@@ -13,6 +14,7 @@ void BoxRecorder::Show(const Message& message) {
     const auto* bar = window_->findChild<QProgressBar*>("bar");
     box.bar_visible = bar->isVisibleTo(window_);
     box.bar_value = bar->value();
+    box.status_text = window_->findChild<QLineEdit*>("Text1")->text().toStdString();
     for (const QPushButton* button : window_->findChildren<QPushButton*>()) {
       if (!button->isEnabled()) box.disabled_buttons << button->objectName();
     }

@@ -37,6 +37,7 @@ struct ShownBox {
   bool start_enabled = false;
   bool bar_visible = false;
   int bar_value = 0;
+  std::string status_text;  // Text1
   QStringList disabled_buttons;
 };
 

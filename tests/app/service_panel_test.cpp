@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
+#include <functional>
 
 #include "app/ServicePanel.h"
+#include "image/FirmwareLines.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SimulatedRig.h"
@@ -102,6 +104,52 @@ class ServicePanelTest : public WindowFixture {
  protected:
   QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
 };
+
+// A click on each step button sends exactly what its operation sends when
+// called directly with the button's arguments on an identical receiver and
+// image: the button is wired to its row, and the row to the right operation.
+TEST_F(ServicePanelTest, EachButtonSendsWhatItsOperationSends) {
+  using Operation = std::function<std::int16_t(RadioLink&, FlashProgrammer&)>;
+  const std::pair<const char*, Operation> rows[] = {
+      {"Command1", [](RadioLink& l, FlashProgrammer&) { return l.OpenLink(0); }},
+      {"cmbErase",
+       [](RadioLink&, FlashProgrammer& f) { return f.SendControlCommand("ERASE", 0, 0); }},
+      {"cmbWrite", [](RadioLink&, FlashProgrammer& f) { return f.WriteImageLines(0); }},
+      {"cmbEnd", [](RadioLink&, FlashProgrammer& f) { return f.SendControlCommand("END", 0, 0); }},
+      {"Command4", [](RadioLink& l, FlashProgrammer&) { return l.OpenLink(1); }},
+      {"Command7",
+       [](RadioLink&, FlashProgrammer& f) { return f.SendControlCommand("ERASE", 1, 0); }},
+      {"Command6", [](RadioLink&, FlashProgrammer& f) { return f.WriteImageLines(1); }},
+      {"Command5",
+       [](RadioLink&, FlashProgrammer& f) { return f.SendControlCommand("END", 1, 0); }},
+      {"Command11", [](RadioLink& l, FlashProgrammer&) { return l.OpenLink(2); }},
+      {"Command8", [](RadioLink&, FlashProgrammer& f) { return f.BootErase(); }},
+      {"Command9", [](RadioLink&, FlashProgrammer& f) { return f.BootProgram(); }},
+      {"Command10", [](RadioLink&, FlashProgrammer& f) { return f.BootFinish(); }},
+  };
+  const auto wire = [](const std::vector<sim::WireWrite>& writes) {
+    std::vector<std::pair<int, Bytes>> sent;
+    for (const sim::WireWrite& write : writes) sent.emplace_back(write.line_speed, write.bytes);
+    return sent;
+  };
+  auto lines = std::make_unique<FirmwareLines>();
+  for (const auto& [button, operation] : rows) {
+    Build({.line_speed = 38400});
+    Control<QRadioButton>("optBPS_1")->setChecked(true);
+    Button(button)->click();
+    ASSERT_EQ(messages_.Shown().size(), 1u) << button;
+
+    SimulatedRig rig({.line_speed = 38400});
+    rig.view.speed_option = 1;
+    BuildStartupImage(rig.image, *lines);
+    operation(rig.link, rig.flash);
+    // No line of an image reaches a line frame, so the write steps fail
+    // before sending; their progress text still tells them apart.
+    ASSERT_FALSE(rig.host.Writes().empty() && rig.view.StatusText().empty()) << button;
+    EXPECT_EQ(wire(Host().Writes()), wire(rig.host.Writes())) << button;
+    EXPECT_EQ(Control<QLineEdit>("Text1")->text().toStdString(), rig.view.StatusText()) << button;
+  }
+}
 
 TEST_F(ServicePanelTest, LoaderStepsTalkToTheReceiver) {
   Build({.line_speed = 57600, .start_in_loader = true});
