@@ -10,15 +10,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <fstream>
 
+#include "app/QtMessageBox.h"
 #include "image/FirmwareLines.h"
 #include "tests/app/WindowFixture.h"
 
@@ -279,6 +282,47 @@ TEST_F(FormTest, ChecksumBoxShowsTheRangeSum) {
     ASSERT_EQ(messages_.Shown().size(), 1u);
     EXPECT_EQ(messages_.Shown()[0].message, (Message{row.shown, "CHECK SUM", kPlainMessage}))
         << row.first << ".." << row.last;
+  }
+}
+
+// The real box: modal, a single OK button, the text and title as given, and
+// the icon that the style value asks for. Each box is read and closed from
+// the event loop it runs.
+TEST_F(FormTest, MessageBoxShowsTextTitleIconAndOneOkButton) {
+  struct Row {
+    Message message;
+    QMessageBox::Icon icon;
+  };
+  const Row rows[] = {
+      {{"Completed.", "OK", kPlainMessage}, QMessageBox::NoIcon},
+      {{"Error-01", "NG", kExclamationMessage}, QMessageBox::Warning},
+      {{"File Open Error", "ERROR", kStopMessage}, QMessageBox::Critical},
+  };
+  QtMessageBox boxes(&Window());
+  for (const Row& row : rows) {
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    bool modal = false;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      text = box->text();
+      title = box->windowTitle();
+      icon = box->icon();
+      buttons = static_cast<int>(box->buttons().size());
+      modal = box->isModal();
+      box->button(QMessageBox::Ok)->click();
+    });
+    closer.start();
+    boxes.Show(row.message);
+    EXPECT_EQ(text.toStdString(), row.message.text);
+    EXPECT_EQ(title.toStdString(), row.message.title);
+    EXPECT_EQ(icon, row.icon) << row.message.text;
+    EXPECT_EQ(buttons, 1) << row.message.text;
+    EXPECT_TRUE(modal) << row.message.text;
   }
 }
 
