@@ -1,5 +1,5 @@
-// Helpers shared by the image tests: a heap-held image, a whole-image
-// comparison, a message recorder and a temporary folder.
+// Helpers shared by the image tests: a heap-held image, whole-image
+// comparisons and a temporary folder (messages go to the shared recorder).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "image/MemoryImage.h"
-#include "image/MessageBox.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace vk::test {
 
@@ -30,12 +30,6 @@ inline std::uint8_t ByteAt(const MemoryImage& image, std::uint32_t address) {
 
 // Succeeds when two images agree in every cell and every line flag.
 ::testing::AssertionResult SameImage(const MemoryImage& expected, const MemoryImage& actual);
-
-class MessageRecorder : public MessageBox {
- public:
-  void Show(const Message& message) override { shown.push_back(message); }
-  std::vector<Message> shown;
-};
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TempDir {
