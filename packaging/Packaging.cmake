@@ -1,0 +1,51 @@
+# Install rules for the three programs and the Debian package built from them
+# by CPack (scripts/package.sh). The desktop entry, icon, AppStream metadata,
+# manual pages, copyright and changelog are installed on Linux only.
+include(GNUInstallDirs)
+
+set(VK_APP_ID org.vkn52.Update)
+set(VK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vk-n52-update)
+set(VK_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(VK_PACKAGING_BINARY_DIR ${CMAKE_BINARY_DIR}/packaging)
+
+foreach(program vk-n52-update vk-n52 vk-n52-receiver)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+if(NOT (UNIX AND TARGET vk-n52-update))
+  return()
+endif()
+
+include(${VK_PACKAGING_DIR}/Changelog.cmake)
+include(${VK_PACKAGING_DIR}/Gzip.cmake)
+
+install(FILES ${VK_PACKAGING_DIR}/${VK_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VK_PACKAGING_DIR}/${VK_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${VK_PACKAGING_BINARY_DIR}/${VK_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${VK_PACKAGING_DIR}/copyright DESTINATION ${VK_DOC_DIR})
+
+# A manual page and an AppStream "provides" line for each program that this
+# build makes.
+set(manual_pages)
+set(VK_PROVIDED_BINARIES)
+foreach(program vk-n52-update vk-n52 vk-n52-receiver)
+  if(TARGET ${program})
+    string(APPEND VK_PROVIDED_BINARIES "    <binary>${program}</binary>\n")
+    vk_gzip(${VK_PACKAGING_DIR}/man/${program}.1 ${program}.1.gz)
+    install(FILES ${VK_PACKAGING_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    list(APPEND manual_pages ${VK_PACKAGING_BINARY_DIR}/${program}.1.gz)
+  endif()
+endforeach()
+configure_file(${VK_PACKAGING_DIR}/${VK_APP_ID}.metainfo.xml.in
+               ${VK_PACKAGING_BINARY_DIR}/${VK_APP_ID}.metainfo.xml @ONLY)
+vk_gzip(${VK_PACKAGING_DIR}/changelog changelog.Debian.gz)
+install(FILES ${VK_PACKAGING_BINARY_DIR}/changelog.Debian.gz DESTINATION ${VK_DOC_DIR})
+add_custom_target(vk_packaging_files ALL
+  DEPENDS ${manual_pages} ${VK_PACKAGING_BINARY_DIR}/changelog.Debian.gz)
+
+include(${VK_PACKAGING_DIR}/DebianPackage.cmake)
