@@ -6,15 +6,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "VK-N52 update tool developers")
 set(CPACK_PACKAGE_CONTACT "VK-N52 update tool developers <maintainers@vkn52.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "firmware update tool for the VK-N52 radio receiver")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Rewrites the flash of a VK-N52 handheld radio receiver over a serial port\n"
-    "with the firmware image that the tool carries: it finds the line speed,\n"
-    "identifies the receiver and its region, switches it into its flash loader,\n"
-    "erases, programs and finishes.\n"
-    "\n"
-    "The package holds the window vk-n52-update, the command line vk-n52 for\n"
-    "scripts and service benches, and vk-n52-receiver, a simulated receiver on\n"
-    "a pseudo-terminal for trying the tool without a radio.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Rewrites the flash of a VK-N52 handheld radio receiver over a serial port\n"
+  "with the firmware image that the tool carries: it finds the line speed,\n"
+  "identifies the receiver and its region, switches it into its flash loader,\n"
+  "erases, programs and finishes.\n"
+  "\n"
+  "The package holds the window vk-n52-update, the command line vk-n52 for\n"
+  "scripts and service benches, and vk-n52-receiver, a simulated receiver on\n"
+  "a pseudo-terminal for trying the tool without a radio.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -3,7 +3,7 @@
 # manual pages, copyright and changelog are installed on Linux only.
 include(GNUInstallDirs)
 
-set(VK_APP_ID org.vkn52.Update)
+set(VK_APP_ID org.vkn52.update)
 set(VK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vk-n52-update)
 set(VK_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(VK_PACKAGING_BINARY_DIR ${CMAKE_BINARY_DIR}/packaging)
@@ -28,6 +28,8 @@ install(FILES ${VK_PACKAGING_DIR}/${VK_APP_ID}.svg
 install(FILES ${VK_PACKAGING_BINARY_DIR}/${VK_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${VK_PACKAGING_DIR}/copyright DESTINATION ${VK_DOC_DIR})
+install(FILES ${VK_PACKAGING_DIR}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vk-n52-update)
 
 # A manual page and an AppStream "provides" line for each program that this
 # build makes.
@@ -36,7 +38,8 @@ set(VK_PROVIDED_BINARIES)
 foreach(program vk-n52-update vk-n52 vk-n52-receiver)
   if(TARGET ${program})
     string(APPEND VK_PROVIDED_BINARIES "    <binary>${program}</binary>\n")
-    vk_gzip(${VK_PACKAGING_DIR}/man/${program}.1 ${program}.1.gz)
+    configure_file(${VK_PACKAGING_DIR}/man/${program}.1 ${VK_PACKAGING_BINARY_DIR}/man/${program}.1 @ONLY)
+    vk_gzip(${VK_PACKAGING_BINARY_DIR}/man/${program}.1 ${program}.1.gz)
     install(FILES ${VK_PACKAGING_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     list(APPEND manual_pages ${VK_PACKAGING_BINARY_DIR}/${program}.1.gz)
   endif()
