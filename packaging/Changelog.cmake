@@ -4,7 +4,7 @@ set(VK_DEBIAN_REVISION 1)
 set(VK_PACKAGE_VERSION ${PROJECT_VERSION}-${VK_DEBIAN_REVISION})
 
 file(STRINGS ${VK_PACKAGING_DIR}/changelog changelog_heading LIMIT_COUNT 1)
-if(NOT changelog_heading MATCHES "^vk-n52-update \\(${VK_PACKAGE_VERSION}\\) ")
+if(NOT changelog_heading MATCHES "^${VK_PACKAGE_NAME} \\(${VK_PACKAGE_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog starts with \"${changelog_heading}\": add an entry for "
                       "version ${VK_PACKAGE_VERSION} on top")
 endif()

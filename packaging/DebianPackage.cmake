@@ -1,7 +1,7 @@
 # The Debian package of the three programs: CPack's DEB generator, with the
 # runtime dependencies read from the binaries by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME vk-n52-update)
+set(CPACK_PACKAGE_NAME ${VK_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "VK-N52 update tool developers")
 set(CPACK_PACKAGE_CONTACT "VK-N52 update tool developers <maintainers@vkn52.example>")
@@ -12,9 +12,13 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "identifies the receiver and its region, switches it into its flash loader,\n"
   "erases, programs and finishes.\n"
   "\n"
-  "The package holds the window vk-n52-update, the command line vk-n52 for\n"
-  "scripts and service benches, and vk-n52-receiver, a simulated receiver on\n"
-  "a pseudo-terminal for trying the tool without a radio.")
+  "The package holds the window vk-n52-update and vk-n52-receiver, a simulated\n"
+  "receiver on a pseudo-terminal for trying the tool without a radio.")
+if(TARGET vk-n52)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION
+    "\n\nThe command line vk-n52 runs the same update from scripts and service\n"
+    "benches, on several receivers at once.")
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -42,6 +42,8 @@ version=${version%-*}
 echo "== installed files"
 for program in vk-n52-update vk-n52-receiver; do
   [[ $(command -v "$program") == "/usr/bin/$program" ]] || fail "$program is not on the PATH"
+done
+for program in $(sed -n 's|^/usr/bin/||p' "$work/files"); do
   [[ -f "/usr/share/man/man1/$program.1.gz" ]] || fail "no manual page for $program"
 done
 desktop=$(grep '^/usr/share/applications/.*\.desktop$' "$work/files") || fail "no desktop entry"
@@ -97,12 +99,13 @@ stop_receiver
 
 if [[ -x /usr/bin/vk-n52 ]]; then
   echo "== vk-n52 --version"
-  vk-n52 --version | tee "$work/version"
+  vk-n52 --version >"$work/version" || fail "vk-n52 --version ended with status $?"
+  cat "$work/version"
   grep -qF "$version" "$work/version" || fail "vk-n52 --version does not say $version"
 
   echo "== the installed vk-n52 updates the installed receiver"
   start_receiver
-  vk-n52 update --port "$device" --yes
+  vk-n52 update --port "$device" --yes || fail "vk-n52 update ended with status $?"
   stop_receiver
   # The carried image below the top block, which only the service code opens.
   sed -n 's/^ *"\(S[0-9][0-9A-F]*\)"sv,$/\1/p' image/firmware/FirmwareResource.cpp >"$work/carried.srec"
