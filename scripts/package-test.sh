@@ -24,7 +24,7 @@ deb=$(tail -n 1 build/package.log)
 work=$(mktemp -d)
 receiver_pid=""
 cleanup() {
-  [[ -n "$receiver_pid" ]] && kill "$receiver_pid" 2>/dev/null || true
+  if [[ -n "$receiver_pid" ]]; then kill "$receiver_pid" 2>/dev/null || true; fi
   if installed; then $sudo apt-get remove --purge -y -qq "$package" >/dev/null || true; fi
   rm -rf "$work"
 }
@@ -43,9 +43,9 @@ echo "== installed files"
 for program in vk-n52-update vk-n52-receiver; do
   [[ $(command -v "$program") == "/usr/bin/$program" ]] || fail "$program is not on the PATH"
 done
-for program in $(sed -n 's|^/usr/bin/||p' "$work/files"); do
+while read -r program; do
   [[ -f "/usr/share/man/man1/$program.1.gz" ]] || fail "no manual page for $program"
-done
+done < <(sed -n 's|^/usr/bin/||p' "$work/files")
 desktop=$(grep '^/usr/share/applications/.*\.desktop$' "$work/files") || fail "no desktop entry"
 desktop-file-validate "$desktop"
 exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")

@@ -28,5 +28,5 @@ dpkg-deb -x "$deb" "$contents"
 desktop-file-validate "$contents"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$contents"/usr/share/metainfo/*.metainfo.xml
 
-echo "== $(du -k "$deb" | cut -f1) KB, installs $(dpkg-deb -f "$deb" Installed-Size) KB"
+echo "== $(stat -c %s "$deb") bytes, installs $(dpkg-deb -f "$deb" Installed-Size) KiB"
 echo "$deb"
