@@ -11,6 +11,8 @@ packages=(
   binutils srecord
   xvfb xauth x11-apps imagemagick
   python3
+  dpkg-dev file lintian desktop-file-utils appstream
+  g++-mingw-w64-x86-64-posix googletest wine64
 )
 
 missing=()
