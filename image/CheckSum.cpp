@@ -6,15 +6,6 @@
 #include "image/HexField.h"
 
 namespace vk {
-namespace {
-
-std::string UpperHex(std::uint32_t value) {
-  char digits[9];
-  const int length = std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(value));
-  return std::string(digits, static_cast<std::size_t>(length));
-}
-
-}  // namespace
 
 std::int32_t RangeCheckSum(const MemoryImage& image, std::uint32_t first, std::uint32_t last) {
   first = std::max(first, MemoryImage::kFirstAddress);
@@ -28,11 +19,15 @@ std::int32_t RangeCheckSum(const MemoryImage& image, std::uint32_t first, std::u
   return sum;
 }
 
-Message CheckSumMessage(const MemoryImage& image, std::string_view first_text,
-                        std::string_view last_text) {
-  const std::int32_t sum =
-      RangeCheckSum(image, ReadHexField(first_text, 1), ReadHexField(last_text, 1));
-  return Message{UpperHex(static_cast<std::uint32_t>(sum)), "CHECK SUM", kPlainMessage};
+std::string SumText(std::int32_t sum) {
+  char digits[9];
+  const int length = std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(sum));
+  return std::string(digits, static_cast<std::size_t>(length));
+}
+
+std::string CheckSumText(const MemoryImage& image, std::string_view first_text,
+                         std::string_view last_text) {
+  return SumText(RangeCheckSum(image, ReadHexField(first_text, 1), ReadHexField(last_text, 1)));
 }
 
 }  // namespace vk
