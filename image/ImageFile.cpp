@@ -127,8 +127,7 @@ LoadOutcome LoadImageFile(const std::filesystem::path& path, MemoryImage& image,
     outcome.status = kNoFirmwareData;
     return outcome;
   }
-  outcome.checksum =
-      RangeCheckSum(*staging, MemoryImage::kFirstAddress, MemoryImage::kLastAddress);
+  outcome.checksum = RangeCheckSum(*staging, MemoryImage::kFirstAddress, MemoryImage::kLastAddress);
   image = *staging;
   return outcome;
 }

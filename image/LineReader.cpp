@@ -43,7 +43,8 @@ bool LineReader::FinishTerminator() {
     if (before == Pending::kCr && next == '\r') {
       pending_ = Pending::kCrCr;
       ++position_;
-    } else if ((before != Pending::kLf && next == '\n') || (before == Pending::kLf && next == '\r')) {
+    } else if ((before != Pending::kLf && next == '\n') ||
+               (before == Pending::kLf && next == '\r')) {
       ++position_;
     } else if (before == Pending::kCrCr) {
       return true;

@@ -88,8 +88,8 @@ std::string DescribeFailure(const LoadOutcome& outcome) {
     case LoadFailure::kNotPlainFile:
       return "This is a device or pipe, not a plain file.";
     case LoadFailure::kTooLarge:
-      return "The file holds " + Megabytes(outcome.file_size) + "; no firmware file is larger than " +
-             Megabytes(kLargestImageFile) + ".";
+      return "The file holds " + Megabytes(outcome.file_size) +
+             "; no firmware file is larger than " + Megabytes(kLargestImageFile) + ".";
     case LoadFailure::kReadFailed:
       return "The file could not be read after line " + std::to_string(outcome.line_number) + ": " +
              Lowered(outcome.error.message()) + ".";

@@ -1,8 +1,8 @@
 #include "image/PlainFile.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <cerrno>
 
 #ifdef _WIN32
 #include <io.h>

@@ -16,18 +16,18 @@ namespace vk {
 // original errors, 11 and up the integrity checks added on top of them.
 enum ParseStatusCode : std::int16_t {
   kParseAccepted = 0,
-  kHexTooShort = 1,          // under 13 characters and not ":00000001FF"
-  kHexCountTooLarge = 2,     // byte count above 16
-  kHexLengthMismatch = 3,    // length differs from 2 x count + 11
-  kHexBadTypeDigit = 4,      // first digit of the record type is not "0"
-  kHexLineOutsideImage = 5,  // data record's image line outside 0x8000..0xFFFF
-  kHexColumnTooLarge = 6,    // data record's column above 15
-  kHexRunsPastLine = 7,      // column + count above 16
-  kHexBadChecksum = 8,       // data record's bytes do not sum to 0 modulo 256
-  kParseBadStart = 9,        // first character not ":" / "S", or an empty line
-  kHexUnsupportedType = 10,  // record type other than 00..05
-  kSRecordBadChecksum = 11,  // S-record bytes do not sum to 0xFF modulo 256
-  kSRecordCutShort = 12,     // S-record line shorter than its byte count announces
+  kHexTooShort = 1,             // under 13 characters and not ":00000001FF"
+  kHexCountTooLarge = 2,        // byte count above 16
+  kHexLengthMismatch = 3,       // length differs from 2 x count + 11
+  kHexBadTypeDigit = 4,         // first digit of the record type is not "0"
+  kHexLineOutsideImage = 5,     // data record's image line outside 0x8000..0xFFFF
+  kHexColumnTooLarge = 6,       // data record's column above 15
+  kHexRunsPastLine = 7,         // column + count above 16
+  kHexBadChecksum = 8,          // data record's bytes do not sum to 0 modulo 256
+  kParseBadStart = 9,           // first character not ":" / "S", or an empty line
+  kHexUnsupportedType = 10,     // record type other than 00..05
+  kSRecordBadChecksum = 11,     // S-record bytes do not sum to 0xFF modulo 256
+  kSRecordCutShort = 12,        // S-record line shorter than its byte count announces
   kHexAddressBadChecksum = 13,  // 02 or 04 record whose bytes do not sum to 0
   kHexAddressBadCount = 14,     // 02 or 04 record that does not carry two bytes
   kNoFirmwareData = 15,         // a whole file stored no data byte (file loader)

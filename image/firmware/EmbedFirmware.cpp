@@ -61,7 +61,8 @@ int main(int argc, char* argv[]) {
   const std::filesystem::path input = argv[1];
   const std::filesystem::path output = argv[2];
   // Start-up parses the carried lines as S-records.
-  if (vk::IsHexPath(input)) return Fail(input, "the firmware must be an S-record file, not Intel HEX.");
+  if (vk::IsHexPath(input))
+    return Fail(input, "the firmware must be an S-record file, not Intel HEX.");
   auto image = std::make_unique<vk::MemoryImage>();
   std::vector<std::string> lines;
   const vk::LoadOutcome outcome =

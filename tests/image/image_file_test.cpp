@@ -85,8 +85,8 @@ TEST_F(LoadImageFileTest, RefusedFileLeavesTheImageInUseAsItWas) {
        0, 2, 0x100000},
       {"below.hex", HexLine("0000", "04", "0007") + "\n" + HexLine("FFF0", "00", "01") + "\n",
        LoadFailure::kRefusedLine, kHexLineOutsideImage, 2, 0x7FFF0},
-      {"header_only.mot", "S0030000FC\nS9030000FC\n", LoadFailure::kRefusedLine, kNoFirmwareData,
-       2, 0},
+      {"header_only.mot", "S0030000FC\nS9030000FC\n", LoadFailure::kRefusedLine, kNoFirmwareData, 2,
+       0},
   };
   for (const Row& row : rows) {
     const LoadOutcome outcome = Load(row.name, row.content);
