@@ -12,9 +12,16 @@ std::int32_t RangeCheckSum(const MemoryImage& image, std::uint32_t first, std::u
   last = std::min(last, MemoryImage::kLastAddress);
   std::int32_t sum = 0;
   if (first > last) return sum;
-  for (std::uint32_t address = first; address <= last; ++address) {
-    sum += image.Cell(static_cast<int>(address / MemoryImage::kLineSize),
-                      static_cast<int>(address % MemoryImage::kLineSize));
+  // Line by line: the loop over one line's cells is what the whole-image sum
+  // after every file load spends its time in.
+  const int first_line = static_cast<int>(first / MemoryImage::kLineSize);
+  const int last_line = static_cast<int>(last / MemoryImage::kLineSize);
+  for (int line = first_line; line <= last_line; ++line) {
+    const int from = line == first_line ? static_cast<int>(first % MemoryImage::kLineSize) : 0;
+    const int to = line == last_line ? static_cast<int>(last % MemoryImage::kLineSize)
+                                     : MemoryImage::kLineSize - 1;
+    const auto& cells = image.LineCells(line);
+    for (int column = from; column <= to; ++column) sum += cells[column];
   }
   return sum;
 }

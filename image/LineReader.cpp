@@ -1,11 +1,19 @@
 #include "image/LineReader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vk {
 namespace {
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+// The first CR or LF in [begin, end), or end. Two memchr calls beat a loop
+// over both characters: each runs over whole machine words.
+const char* FindLineEnd(const char* begin, const char* end) {
+  const void* line_feed = std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
+  const char* limit = line_feed != nullptr ? static_cast<const char*>(line_feed) : end;
+  const void* carriage_return = std::memchr(begin, '\r', static_cast<std::size_t>(limit - begin));
+  return carriage_return != nullptr ? static_cast<const char*>(carriage_return) : limit;
+}
 
 }  // namespace
 
@@ -71,7 +79,7 @@ LineReader::Result LineReader::ReadLine(std::string_view& line) {
     }
     const char* const begin = chunk_.data() + position_;
     const char* const chunk_end = chunk_.data() + end_;
-    const char* const stop = std::find_if(begin, chunk_end, IsLineEnd);
+    const char* const stop = FindLineEnd(begin, chunk_end);
     const std::string_view piece(begin, static_cast<std::size_t>(stop - begin));
     position_ += piece.size();
     if (position_ == end_) {

@@ -11,12 +11,8 @@ namespace {
 
 // Character positions count from 1 at the first character of the line.
 constexpr std::size_t kSRecordCountPosition = 3;
-constexpr std::size_t kSRecordAddressPosition = 5;
 // "S", the type digit and the count pair come before the counted bytes.
 constexpr std::size_t kSRecordCountedFrom = 4;
-// Digits of the address field that give the image line, by record type
-// S1, S2, S3; the digit after them is the column of the first data byte.
-constexpr std::array<std::size_t, 4> kSRecordLineDigits = {0, 3, 5, 7};
 constexpr int kLastSRecordDataType = 3;
 // The count, address, data and checksum bytes of an S-record sum to 0xFF.
 constexpr std::uint32_t kSRecordSum = 0xFF;
@@ -67,28 +63,37 @@ bool HexSumIsZero(std::string_view line, std::uint32_t count) {
   return SumOfBytes(line, kHexCountPosition, count + kHexByteOverhead) == 0;
 }
 
-// Stores the data run of an S1, S2 or S3 record. A free function taking the
-// image as an argument: stores through byte pointers would otherwise make the
-// compiler reload the parser's members for every byte.
-RecordEnd StoreSRecordRun(MemoryImage& image, std::string_view line, int type,
+// The bytes of an S-record from its count on, each decoded once: the sum
+// check and the stores read them from here.
+struct SRecordBytes {
+  // [0] the count, then the counted bytes; only the first count + 1 are set.
+  std::array<std::uint8_t, 256> byte;
+  std::uint32_t count = 0;
+};
+
+// Stores the data run of an S1, S2 or S3 record whose bytes passed the sum
+// check. A free function taking the image as an argument: stores through
+// byte pointers would otherwise make the compiler reload the parser's
+// members for every byte.
+RecordEnd StoreSRecordRun(MemoryImage& image, const SRecordBytes& record, int type,
                           std::uint32_t& refused_address) {
-  const std::size_t line_digits = kSRecordLineDigits[type];
-  const std::size_t column_position = kSRecordAddressPosition + line_digits;
-  long long image_line = ReadHexField(line, kSRecordAddressPosition, line_digits);
-  int column = static_cast<int>(ReadHexField(line, column_position, 1));
-  // The data run ends before the checksum pair whatever the address width.
-  const std::size_t data_end = 2 * ReadHexField(line, kSRecordCountPosition, 2) + 2;
-  for (std::size_t p = column_position + 1; p <= data_end;) {
+  const std::uint32_t address_bytes = static_cast<std::uint32_t>(type) + 1;
+  std::uint64_t address = 0;
+  for (std::uint32_t i = 1; i <= address_bytes; ++i) address = address << 8 | record.byte[i];
+  long long image_line = static_cast<long long>(address / MemoryImage::kLineSize);
+  int column = static_cast<int>(address % MemoryImage::kLineSize);
+  // The data run ends before the checksum byte whatever the address width.
+  std::uint32_t next = address_bytes + 1;
+  while (next < record.count) {
     if (!MemoryImage::ContainsLine(image_line)) {
       refused_address = static_cast<std::uint32_t>(image_line * MemoryImage::kLineSize + column);
       return RecordEnd::kOutOfImage;
     }
-    const std::size_t pairs_left = (data_end - p) / 2 + 1;
-    const int run =
-        static_cast<int>(std::min<std::size_t>(MemoryImage::kLineSize - column, pairs_left));
-    image.StoreRun(static_cast<int>(image_line), column, run,
-                   [&](int i) { return ReadHexByte(line, p + 2 * static_cast<std::size_t>(i)); });
-    p += 2 * static_cast<std::size_t>(run);
+    const int run = static_cast<int>(
+        std::min<std::uint32_t>(MemoryImage::kLineSize - column, record.count - next));
+    const std::uint8_t* const data = record.byte.data() + next;
+    image.StoreRun(static_cast<int>(image_line), column, run, [data](int i) { return data[i]; });
+    next += static_cast<std::uint32_t>(run);
     column = 0;
     ++image_line;
   }
@@ -107,24 +112,27 @@ RecordEnd RecordParser::ParseSRecord(std::string_view line) {
   if (type == 0 || type > kLastSRecordDataType) return RecordEnd::kLineDone;
   // Only a whole record whose checksum agrees is stored: a cut or damaged
   // line would otherwise put made-up bytes into the flash.
-  const std::uint32_t count = ReadHexField(line, kSRecordCountPosition, 2);
-  if (line.size() < kSRecordCountedFrom + 2 * count) {
+  SRecordBytes record;
+  record.count = ReadHexField(line, kSRecordCountPosition, 2);
+  if (line.size() < kSRecordCountedFrom + 2 * record.count) {
     parse_status_ = kSRecordCutShort;
     return RecordEnd::kLineDone;
   }
-  if (SumOfBytes(line, kSRecordCountPosition, count + 1) != kSRecordSum) {
+  // The length check above keeps every pair within the line.
+  const char* const counted = line.data() + (kSRecordCountPosition - 1);
+  std::uint32_t sum = 0;
+  for (std::uint32_t i = 0; i <= record.count; ++i) {
+    record.byte[i] = ReadHexPair(counted + 2 * i);
+    sum += record.byte[i];
+  }
+  if (sum % 256 != kSRecordSum) {
     parse_status_ = kSRecordBadChecksum;
     return RecordEnd::kLineDone;
   }
-  return StoreSRecord(line, type);
-}
-
-RecordEnd RecordParser::StoreSRecord(std::string_view line, int type) {
-  const RecordEnd end = StoreSRecordRun(image_, line, type, refused_address_);
+  const RecordEnd end = StoreSRecordRun(image_, record, type, refused_address_);
   // Count, address bytes (type + 1) and checksum frame the data.
-  const std::uint32_t count = ReadHexField(line, kSRecordCountPosition, 2);
   const std::uint32_t framing = static_cast<std::uint32_t>(type) + 2;
-  if (end == RecordEnd::kLineDone && count > framing) CountStored(count - framing);
+  if (end == RecordEnd::kLineDone && record.count > framing) CountStored(record.count - framing);
   return end;
 }
 

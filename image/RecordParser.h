@@ -65,7 +65,6 @@ class RecordParser {
   void ResetSegmentBase() { address_base_ = 0; }
 
  private:
-  RecordEnd StoreSRecord(std::string_view line, int type);
   std::int16_t CheckHexLine(std::string_view line) const;
   std::int16_t StoreHexData(std::string_view line);
   std::int16_t ReadAddressBase(std::string_view line, int type);
