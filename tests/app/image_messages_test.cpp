@@ -34,7 +34,7 @@ struct HostileFile {
   std::function<std::filesystem::path(const TempDir&)> make = nullptr;
 };
 
-const std::string kGood = SLine('2', "080010", "0102");  // S2060800100102E6
+const std::string kGood = SLine('2', "080010", "0102");
 const std::string kUnchanged = "\nThe image that Start writes is unchanged.";
 
 Message LineError(int code, int line, const std::string& cause) {
