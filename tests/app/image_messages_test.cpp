@@ -32,6 +32,7 @@ struct HostileFile {
   std::string content;
   std::optional<Message> box;  // nullopt: the file loads, storing 01 02 at 0x80010
   std::function<std::filesystem::path(const TempDir&)> make = nullptr;
+  friend void PrintTo(const HostileFile& row, std::ostream* out) { *out << row.name; }
 };
 
 const std::string kGood = SLine('2', "080010", "0102");
