@@ -15,4 +15,9 @@ void ClosableMessages::Show(const Message& message) {
   if (!silenced_) messages_.Show(message);
 }
 
+// A question while the window closes is answered No.
+bool ClosableMessages::Ask(const Message& question) {
+  return !silenced_ && messages_.Ask(question);
+}
+
 }  // namespace vk

@@ -4,7 +4,7 @@
 // dropped. The run thus unwinds quickly and the window closes after it.
 #pragma once
 
-#include "image/MessageBox.h"
+#include "app/MessageBox.h"
 #include "link/SerialPort.h"
 
 namespace vk {
@@ -37,6 +37,7 @@ class ClosableMessages final : public MessageBox {
 
   void Silence() { silenced_ = true; }
   void Show(const Message& message) override;
+  bool Ask(const Message& question) override;
 
  private:
   MessageBox& messages_;

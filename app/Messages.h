@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "image/MessageBox.h"
+#include "app/MessageBox.h"
 
 namespace vk {
 

@@ -1,9 +1,17 @@
 #include "app/QtMessageBox.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace vk {
 namespace {
+
+// Room that a title bar takes besides its text: the window icon and the
+// minimise, maximise and close buttons of the common window decorations.
+constexpr int kTitleBarAllowance = 160;
 
 QMessageBox::Icon IconForStyle(int style) {
   switch (style) {
@@ -16,13 +24,40 @@ QMessageBox::Icon IconForStyle(int style) {
   }
 }
 
+// A box sizes itself to its text, so a short text ("3" under "CHECK SUM")
+// would leave the title cut; a spacer across the bottom row keeps it wide.
+void FitTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  const QFont title_font = QApplication::font("QMdiSubWindowTitleBar");
+  const int width =
+      QFontMetrics(title_font).horizontalAdvance(box.windowTitle()) + kTitleBarAllowance;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+int Run(QMessageBox& box, const Message& message) {
+  if (!message.detail.empty()) box.setInformativeText(QString::fromStdString(message.detail));
+  box.setWindowModality(Qt::ApplicationModal);
+  FitTitle(box);
+  return box.exec();
+}
+
 }  // namespace
 
 void QtMessageBox::Show(const Message& message) {
   QMessageBox box(IconForStyle(message.style), QString::fromStdString(message.title),
                   QString::fromStdString(message.text), QMessageBox::Ok, parent_);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
+  Run(box, message);
+}
+
+bool QtMessageBox::Ask(const Message& question) {
+  QMessageBox box(IconForStyle(question.style), QString::fromStdString(question.title),
+                  QString::fromStdString(question.text), QMessageBox::Yes | QMessageBox::No,
+                  parent_);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return Run(box, question) == QMessageBox::Yes;
 }
 
 }  // namespace vk

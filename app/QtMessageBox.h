@@ -1,7 +1,9 @@
-// The real message box: modal, one OK button, the icon its style asks for.
+// The real message box: modal, one OK button, the icon its style asks for,
+// the detail as a second paragraph, and wide enough that its title is never
+// cut. Questions get Yes and No, No the default.
 #pragma once
 
-#include "image/MessageBox.h"
+#include "app/MessageBox.h"
 
 class QWidget;
 
@@ -12,6 +14,7 @@ class QtMessageBox final : public MessageBox {
   explicit QtMessageBox(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
   void Show(const Message& message) override;
+  bool Ask(const Message& question) override;
 
  private:
   QWidget* parent_;

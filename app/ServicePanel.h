@@ -11,7 +11,7 @@
 #include "app/PanelView.h"
 #include "app/UpdateRun.h"
 #include "flash/FlashProgrammer.h"
-#include "image/MessageBox.h"
+#include "app/MessageBox.h"
 #include "link/RadioLink.h"
 
 namespace vk {

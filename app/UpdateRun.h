@@ -7,7 +7,7 @@
 
 #include "app/PanelView.h"
 #include "flash/FlashProgrammer.h"
-#include "image/MessageBox.h"
+#include "app/MessageBox.h"
 #include "link/RadioLink.h"
 #include "link/WindowView.h"
 

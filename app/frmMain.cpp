@@ -5,12 +5,14 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QTimer>
 #include <filesystem>
 
-#include "image/CheckSum.h"
+#include "app/ImageMessages.h"
 #include "image/ImageFile.h"
 #include "ui_frmMain.h"
 
@@ -67,6 +69,7 @@ frmMain::frmMain(FormSeams seams, QWidget* parent)
       port_(seams.port),
       messages_(seams.messages),
       device_for_port_(std::move(seams.device_for_port)),
+      is_pseudo_terminal_(std::move(seams.is_pseudo_terminal)),
       image_(std::make_unique<MemoryImage>()),
       firmware_lines_(std::make_unique<FirmwareLines>()),
       view_(*this, *ui_),
@@ -75,6 +78,7 @@ frmMain::frmMain(FormSeams seams, QWidget* parent)
       run_(link_, flash_, view_, view_, messages_),
       panel_(link_, flash_, run_, view_, messages_) {
   ApplyFonts();
+  SetUpStatusBar();
   ConnectControls();
   Form_Load();
 }
@@ -85,8 +89,23 @@ void frmMain::Form_Load() {
   mnuCom_Click(1);
   hidden_activate_counter_ = 0;
   BuildStartupImage(*image_, *firmware_lines_);
-  ApplyOuterSize(kStartupOuterSize);
+  ApplyOuterSize(StartupOuterSize());
 }
+
+// Below the controls of the layout, which keep their places: the window grows
+// by the bar's height. The bar's message area stays free for the run.
+void frmMain::SetUpStatusBar() {
+  image_source_ = new ImageSourceLabel;
+  image_source_->SetFullText(QString::fromStdString(CarriedImageText(CarriesStandInFirmware())));
+  statusBar()->addPermanentWidget(image_source_);
+  setAcceptDrops(true);
+}
+
+QSize frmMain::StartupOuterSize() const {
+  return kStartupOuterSize + QSize(0, statusBar()->sizeHint().height());
+}
+
+QString frmMain::ImageSourceText() const { return image_source_->FullText(); }
 
 void frmMain::ApplyFonts() {
   ui_->cmdStart->setFont(GothicFont(kStartButtonPoints));
@@ -154,7 +173,15 @@ void frmMain::txtPinNumber_Change() {
 }
 
 void frmMain::cmdStart_Click() {
+  if (link_busy_) return;
+  if (StandInNeedsConfirmation() && !messages_.Ask(StandInQuestion())) return;
   RunExclusive([this] { run_.StartSequence(); });
+}
+
+bool frmMain::StandInNeedsConfirmation() const {
+  if (file_loaded_ || !CarriesStandInFirmware() || !device_for_port_) return false;
+  const std::optional<std::string> device = device_for_port_(view_.CheckedPort());
+  return device && !(is_pseudo_terminal_ && is_pseudo_terminal_(*device));
 }
 
 void frmMain::cmdMacro_Click(int index) {
@@ -188,8 +215,25 @@ void frmMain::Text3_OLEDragDrop(const QMimeData& data) {
   if (!first.isLocalFile()) return;
   ui_->Text3->setText(QDir::toNativeSeparators(first.toLocalFile()));
   view_.SetBusyPointer(true);
-  LoadImageFile(PathOfText(ui_->Text3->text()), *image_, messages_);
+  const QString path = ui_->Text3->text();
+  const LoadOutcome outcome = LoadImageFile(PathOfText(path), *image_);
+  if (outcome.Loaded()) {
+    file_loaded_ = true;
+    const std::string name = QFileInfo(path).fileName().toStdString();
+    image_source_->SetFullText(QString::fromStdString(LoadedImageText(name, outcome)));
+  } else {
+    messages_.Show(LoadFailureMessage(path.toStdString(), outcome));
+  }
   view_.SetBusyPointer(false);
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+  event->acceptProposedAction();
+  Text3_OLEDragDrop(*event->mimeData());
 }
 
 void frmMain::RunExclusive(const std::function<void()>& procedure) {
@@ -245,7 +289,7 @@ void frmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_once_) return;
   shown_once_ = true;
-  QTimer::singleShot(0, this, [this] { ApplyOuterSize(kStartupOuterSize); });
+  QTimer::singleShot(0, this, [this] { ApplyOuterSize(StartupOuterSize()); });
 }
 
 void frmMain::ApplyOuterSize(QSize outer) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/ClosableSeams.h"
+#include "app/ImageSourceLabel.h"
 #include "app/ServicePanel.h"
 #include "app/UpdateRun.h"
 #include "app/WidgetView.h"
@@ -22,6 +23,8 @@
 #include "link/RadioLink.h"
 
 class QMimeData;
+class QDragEnterEvent;
+class QDropEvent;
 namespace Ui {
 class frmMain;
 }
@@ -35,6 +38,9 @@ struct FormSeams {
   MessageBox& messages;
   // The device that "COMn" would open now, for the port menu's tips.
   std::function<std::optional<std::string>(int)> device_for_port;
+  // Whether a device is a pseudo-terminal (the simulated receiver's); none
+  // is when not given.
+  std::function<bool(const std::string&)> is_pseudo_terminal = {};
 };
 
 class frmMain : public QMainWindow {
@@ -72,12 +78,17 @@ class frmMain : public QMainWindow {
   void Text3_OLEDragDrop(const QMimeData& data);
 
   const MemoryImage& Image() const { return *image_; }
+  // The status bar's text for the image that Start writes.
+  QString ImageSourceText() const;
   // True while a procedure talks to the receiver.
   bool LinkBusy() const { return link_busy_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // A file dropped anywhere on the window loads like one dropped on Text3.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -85,6 +96,12 @@ class frmMain : public QMainWindow {
   void ConnectControls();
   void ApplyFonts();
   void ApplyOuterSize(QSize outer);
+  // The start-up size with the status bar added below the layout.
+  QSize StartupOuterSize() const;
+  void SetUpStatusBar();
+  // True when Start would write the stand-in to a port that is not the
+  // simulated receiver's pseudo-terminal.
+  bool StandInNeedsConfirmation() const;
   void RefreshPortTips();
   void ServiceStep_Click(std::string_view button);
   // The port, timer and reply buffer serve one procedure at a time, and a
@@ -96,6 +113,9 @@ class frmMain : public QMainWindow {
   ClosablePort port_;
   ClosableMessages messages_;
   std::function<std::optional<std::string>(int)> device_for_port_;
+  std::function<bool(const std::string&)> is_pseudo_terminal_;
+  ImageSourceLabel* image_source_ = nullptr;  // owned by the status bar
+  bool file_loaded_ = false;
   std::unique_ptr<MemoryImage> image_;
   std::unique_ptr<FirmwareLines> firmware_lines_;
   WidgetView view_;

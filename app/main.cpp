@@ -7,6 +7,7 @@
 #include "app/QtMessageBox.h"
 #include "app/frmMain.h"
 #include "link/platform/PortNames.h"
+#include "link/platform/PseudoTerminal.h"
 #include "link/platform/QtEventPump.h"
 #include "link/platform/QtReplyTimer.h"
 #include "link/platform/QtSerialPort.h"
@@ -52,7 +53,7 @@ int main(int argc, char* argv[]) {
   vk::QtReplyTimer timer;
   vk::QtEventPump events;
   vk::QtMessageBox messages;
-  vk::frmMain window({port, timer, events, messages, vk::DeviceForPort});
+  vk::frmMain window({port, timer, events, messages, vk::DeviceForPort, vk::IsPseudoTerminal});
   messages.SetParent(&window);
   window.show();
   return application.exec();

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "image/MemoryImage.h"
-#include "image/MessageBox.h"
 
 namespace vk {
 
@@ -15,10 +15,13 @@ namespace vk {
 // (first above last) sums to 0. The largest sum, 524288 x 255, fits.
 std::int32_t RangeCheckSum(const MemoryImage& image, std::uint32_t first, std::uint32_t last);
 
-// The box shown for the two address texts (hexadecimal without prefix, read
-// laxly): the sum in upper-case hexadecimal without leading zeros, title
-// "CHECK SUM", no icon.
-Message CheckSumMessage(const MemoryImage& image, std::string_view first_text,
-                        std::string_view last_text);
+// A sum as the checksum box shows it: upper-case hexadecimal without
+// leading zeros or prefix.
+std::string SumText(std::int32_t sum);
+
+// The sum over the range given by two address texts (hexadecimal without
+// prefix, read laxly), as SumText() writes it.
+std::string CheckSumText(const MemoryImage& image, std::string_view first_text,
+                         std::string_view last_text);
 
 }  // namespace vk

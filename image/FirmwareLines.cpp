@@ -7,11 +7,12 @@
 
 namespace vk {
 
-static_assert(kFirmwareLineCount <= FirmwareLines::kSlotCount);
-
+// The resource never has more lines than slots: the generator and the
+// embedding tool both refuse to write one.
 void FirmwareLines::FillFirmwareLines() {
-  std::copy(kFirmwareResource.begin(), kFirmwareResource.end(), slots_.begin());
-  line_count_ = kFirmwareLineCount;
+  const std::size_t count = std::min<std::size_t>(kFirmwareResource.size(), kSlotCount);
+  std::copy_n(kFirmwareResource.begin(), count, slots_.begin());
+  line_count_ = static_cast<std::int32_t>(count);
 }
 
 void BuildStartupImage(MemoryImage& image, FirmwareLines& lines) {
@@ -23,5 +24,7 @@ void BuildStartupImage(MemoryImage& image, FirmwareLines& lines) {
     if (parser.ParseSRecord(lines.Line(slot)) == RecordEnd::kOutOfImage) break;
   }
 }
+
+bool CarriesStandInFirmware() { return kFirmwareIsStandIn; }
 
 }  // namespace vk

@@ -11,10 +11,6 @@
 
 namespace vk {
 
-// Number of lines of the embedded resource: the header record, 15127 S2 data
-// records and the termination record.
-inline constexpr std::int32_t kFirmwareLineCount = 15129;
-
 // Slots for the embedded lines. Each slot views constant text that lives as
 // long as the program. About 290 KB: keep it in the window, never on the stack.
 class FirmwareLines {
@@ -22,7 +18,7 @@ class FirmwareLines {
   static constexpr int kSlotCount = 18000;
 
   // Slots 0.. FirmwareLineCount()-1 receive the resource's lines in order and
-  // the count becomes kFirmwareLineCount; later slots stay empty.
+  // the count becomes their number; later slots stay empty.
   void FillFirmwareLines();
 
   std::int32_t FirmwareLineCount() const { return line_count_; }
@@ -37,5 +33,9 @@ class FirmwareLines {
 // Start-up: clears the image, fills the slots and parses every line in slot
 // order. The resource lies wholly within the image, so no line is refused.
 void BuildStartupImage(MemoryImage& image, FirmwareLines& lines);
+
+// True when the build carries the generated stand-in rather than the
+// receiver's firmware.
+bool CarriesStandInFirmware();
 
 }  // namespace vk

@@ -29,6 +29,15 @@ inline constexpr std::array<std::int8_t, 256> kDigitValues = [] {
 
 }  // namespace hex_field_detail
 
+// Two characters read as one byte, laxly: a first character that is not a
+// hexadecimal digit reads 0, a second one that is not ends the number there.
+inline std::uint8_t ReadHexPair(const char* pair) {
+  const int high = hex_field_detail::kDigitValues[static_cast<unsigned char>(pair[0])];
+  const int low = hex_field_detail::kDigitValues[static_cast<unsigned char>(pair[1])];
+  if (high == hex_field_detail::kNotHex) return 0;
+  return static_cast<std::uint8_t>(low == hex_field_detail::kNotHex ? high : high * 16 + low);
+}
+
 // Reads the field of `width` characters that starts at 1-based `position` of
 // `text`. Reading stops at the first character that is not 0-9, A-F or a-f; a
 // field with no leading digit, or lying beyond the end of the text, reads 0,
@@ -42,12 +51,7 @@ inline std::uint32_t ReadHexField(std::string_view text, std::size_t position,
   const std::size_t available = text.size() - (position - 1);
   const std::size_t length = width < available ? width : available;
   const char* const field = text.data() + (position - 1);
-  if (length == 2) {  // a data byte: the common case, read without a loop
-    const int high = hex_field_detail::kDigitValues[static_cast<unsigned char>(field[0])];
-    const int low = hex_field_detail::kDigitValues[static_cast<unsigned char>(field[1])];
-    if (high == hex_field_detail::kNotHex) return 0;
-    return static_cast<std::uint32_t>(low == hex_field_detail::kNotHex ? high : high * 16 + low);
-  }
+  if (length == 2) return ReadHexPair(field);  // a data byte: the common case
   std::uint64_t value = 0;
   for (std::size_t i = 0; i < length; ++i) {
     const int digit = hex_field_detail::kDigitValues[static_cast<unsigned char>(field[i])];

@@ -1,51 +1,65 @@
 #include "image/ImageFile.h"
 
-#include <fstream>
-#include <string>
-#include <system_error>
+#include <algorithm>
+#include <memory>
 
-#include "image/LineReader.h"
+#include "image/CheckSum.h"
+#include "image/PlainFile.h"
 #include "image/RecordParser.h"
 
 namespace vk {
 namespace {
 
-constexpr std::uint8_t kLoaded = 1;
-constexpr std::uint8_t kNotLoaded = 0;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char kControlZ = '\x1A';
 
-struct LoadOutcome {
-  enum Kind { kWholeFile, kParseError, kFileError } kind = kWholeFile;
-  std::int16_t status = kParseAccepted;
-  std::int64_t line_number = 0;
-};
+// Bytes that editors, DOS tools and block-wise transfers leave after the
+// last record; a line made only of them stores nothing.
+bool IsFiller(char c) { return c == ' ' || c == '\t' || c == '\0' || c == kControlZ; }
 
-LoadOutcome ReadImageLines(std::istream& file, bool intel_hex, MemoryImage& image) {
-  RecordParser parser(image);
-  LineReader reader(file);
-  LoadOutcome outcome;
-  std::string_view line;
-  for (;;) {
-    const LineReader::Result read = reader.ReadLine(line);
-    if (read == LineReader::Result::kEnd) return outcome;
-    if (read == LineReader::Result::kReadError) return {LoadOutcome::kFileError};
-    ++outcome.line_number;
-    if (intel_hex) {
-      parser.ParseHexRecord(line);
-    } else if (parser.ParseSRecord(line) == RecordEnd::kOutOfImage) {
-      return {LoadOutcome::kFileError};
-    }
-    if (parser.ParseStatus() != kParseAccepted) {
-      return {LoadOutcome::kParseError, parser.ParseStatus(), outcome.line_number};
-    }
-  }
+bool IsBlank(std::string_view line) { return std::all_of(line.begin(), line.end(), IsFiller); }
+
+// A Ctrl-Z or NUL padding right after the last record, without a line end.
+std::string_view WithoutEndPadding(std::string_view line) {
+  while (!line.empty() && (line.back() == '\0' || line.back() == kControlZ)) line.remove_suffix(1);
+  return line;
 }
 
-Message FileOpenError() { return Message{"File Open Error", "ERROR", kStopMessage}; }
+LoadOutcome FailedOpen(PlainFile::OpenResult result, const PlainFile& file) {
+  LoadOutcome outcome;
+  switch (result) {
+    case PlainFile::OpenResult::kFolder:
+      outcome.failure = LoadFailure::kFolder;
+      break;
+    case PlainFile::OpenResult::kNotPlainFile:
+      outcome.failure = LoadFailure::kNotPlainFile;
+      break;
+    case PlainFile::OpenResult::kTooLarge:
+      outcome.failure = LoadFailure::kTooLarge;
+      outcome.file_size = file.Size();
+      break;
+    default:
+      outcome.failure = LoadFailure::kOpenFailed;
+      outcome.error = file.Error();
+  }
+  return outcome;
+}
 
-Message ParseErrorMessage(const LoadOutcome& outcome) {
-  return Message{"Error Code = " + std::to_string(outcome.status) +
-                     " ; line number = " + std::to_string(outcome.line_number),
-                 "Error", kExclamationMessage};
+// Passes one line to the parser of the file's format; false when it ended
+// the load.
+bool ParseLine(RecordParser& parser, std::string_view line, LoadOutcome& outcome) {
+  if (outcome.intel_hex) {
+    parser.ParseHexRecord(line);
+  } else if (parser.ParseSRecord(line) == RecordEnd::kOutOfImage) {
+    outcome.failure = LoadFailure::kOutsideImage;
+    outcome.address = parser.RefusedAddress();
+    return false;
+  }
+  if (parser.ParseStatus() == kParseAccepted) return true;
+  outcome.failure = LoadFailure::kRefusedLine;
+  outcome.status = parser.ParseStatus();
+  outcome.address = parser.RefusedAddress();
+  return false;
 }
 
 }  // namespace
@@ -61,24 +75,61 @@ bool IsHexPath(const std::filesystem::path& path) {
   return true;
 }
 
-std::uint8_t LoadImageFile(const std::filesystem::path& path, MemoryImage& image,
-                           MessageBox& messages) {
-  // Only a plain file has an end: a device such as /dev/zero, or a pipe,
-  // would keep the load reading (or waiting) for ever.
-  std::error_code error;
-  std::ifstream file;
-  if (std::filesystem::is_regular_file(path, error)) file.open(path, std::ios::binary);
-  if (!file.is_open()) {
-    messages.Show(FileOpenError());
-    return kNotLoaded;
+LoadOutcome ReadImageLines(ByteSource& source, bool intel_hex, MemoryImage& image,
+                           std::size_t chunk_size, const RecordLineSink& on_record_line) {
+  RecordParser parser(image);
+  LineReader reader(source, chunk_size);
+  LoadOutcome outcome;
+  outcome.intel_hex = intel_hex;
+  // A blank line is an error only when a record follows it.
+  std::int64_t first_blank = 0;
+  std::string_view line;
+  for (LineReader::Result read; (read = reader.ReadLine(line)) != LineReader::Result::kEnd;) {
+    if (read == LineReader::Result::kReadError) {
+      outcome.failure = LoadFailure::kReadFailed;
+      return outcome;
+    }
+    ++outcome.line_number;
+    if (outcome.line_number == 1 && line.starts_with(kByteOrderMark)) {
+      line.remove_prefix(kByteOrderMark.size());
+    }
+    if (reader.LastLineUnended()) line = WithoutEndPadding(line);
+    if (IsBlank(line)) {
+      if (first_blank == 0) first_blank = outcome.line_number;
+      continue;
+    }
+    if (first_blank != 0) {
+      outcome.line_number = first_blank;
+      outcome.failure = LoadFailure::kRefusedLine;
+      outcome.status = kParseBadStart;
+      return outcome;
+    }
+    if (!ParseLine(parser, line, outcome)) return outcome;
+    if (on_record_line) on_record_line(line);
   }
-  image.ClearImage();
-  const LoadOutcome outcome = ReadImageLines(file, IsHexPath(path), image);
-  file.close();
-  if (outcome.kind == LoadOutcome::kWholeFile) return kLoaded;
-  messages.Show(outcome.kind == LoadOutcome::kParseError ? ParseErrorMessage(outcome)
-                                                         : FileOpenError());
-  return kNotLoaded;
+  outcome.record_count = parser.RecordsStored();
+  outcome.byte_count = parser.BytesStored();
+  return outcome;
+}
+
+LoadOutcome LoadImageFile(const std::filesystem::path& path, MemoryImage& image,
+                          std::size_t chunk_size, const RecordLineSink& on_record_line) {
+  PlainFile file;
+  const PlainFile::OpenResult opened = file.Open(path, kLargestImageFile);
+  if (opened != PlainFile::OpenResult::kOpened) return FailedOpen(opened, file);
+  // About 540 KB: on the heap, like the image in use.
+  const auto staging = std::make_unique<MemoryImage>();
+  LoadOutcome outcome = ReadImageLines(file, IsHexPath(path), *staging, chunk_size, on_record_line);
+  if (outcome.failure == LoadFailure::kReadFailed) outcome.error = file.Error();
+  if (!outcome.Loaded()) return outcome;
+  if (outcome.byte_count == 0) {
+    outcome.failure = LoadFailure::kRefusedLine;
+    outcome.status = kNoFirmwareData;
+    return outcome;
+  }
+  outcome.checksum = RangeCheckSum(*staging, MemoryImage::kFirstAddress, MemoryImage::kLastAddress);
+  image = *staging;
+  return outcome;
 }
 
 }  // namespace vk

@@ -1,12 +1,17 @@
 // Replacing the memory image with the records of an S-record or Intel HEX
-// file, with the error boxes of the service panel's file drop.
+// file. The file is read into a staging image first: the image in use
+// changes only when the whole file loaded cleanly and stored data, so a
+// damaged or cut file can never leave a partial image to be programmed.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
+#include "image/LineReader.h"
+#include "image/LoadOutcome.h"
 #include "image/MemoryImage.h"
-#include "image/MessageBox.h"
 
 namespace vk {
 
@@ -14,14 +19,22 @@ namespace vk {
 // file is read as Intel HEX, every other one as S-records.
 bool IsHexPath(const std::filesystem::path& path);
 
-// Clears the image once the file is open and stores every line of it. Returns
-// 1 when the whole file was read without a parse error, 0 otherwise after one
-// box: "Error Code = n ; line number = m" ("Error", exclamation) for a line
-// that the parser refused, "File Open Error" ("ERROR", stop) when the file
-// cannot be opened or read or an S-record byte lies outside the image. An
-// unopenable file leaves the image untouched; any other failure leaves the
-// records read before it.
-std::uint8_t LoadImageFile(const std::filesystem::path& path, MemoryImage& image,
-                           MessageBox& messages);
+using RecordLineSink = std::function<void(std::string_view line)>;
+
+// Loads the file into `image` when it loads cleanly and stores at least one
+// data byte; on any failure `image` is left exactly as it was. The file is
+// read in chunks of `chunk_size` bytes; `on_record_line`, when given, sees
+// every line that went to the parser.
+LoadOutcome LoadImageFile(const std::filesystem::path& path, MemoryImage& image,
+                          std::size_t chunk_size = LineReader::kDefaultChunkSize,
+                          const RecordLineSink& on_record_line = {});
+
+// The records of `source` stored into `image` (which the caller has
+// cleared), line by line, with the endings that editors and transfers leave
+// behind (a byte-order mark, trailing blank lines, Ctrl-Z, NUL padding)
+// passed over. `on_record_line`, when given, sees every line that went to
+// the parser. The outcome has no checksum.
+LoadOutcome ReadImageLines(ByteSource& source, bool intel_hex, MemoryImage& image,
+                           std::size_t chunk_size, const RecordLineSink& on_record_line = {});
 
 }  // namespace vk

@@ -1,12 +1,15 @@
 // Splits a byte stream into text lines for the image-file loader. A line
-// ends with CR LF, LF or CR; the last line needs no terminator.
+// ends with CR LF, LF or CR; CR CR LF (a CR LF file passed once more through
+// a text-mode copy) and LF CR also end one line. The last line needs no
+// terminator.
 #pragma once
 
 #include <cstddef>
-#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "image/ByteSource.h"
 
 namespace vk {
 
@@ -21,23 +24,35 @@ class LineReader {
 
   enum class Result { kLine, kEnd, kReadError };
 
-  // `in` must outlive the reader; it is read in chunks of `chunk_size` bytes.
-  explicit LineReader(std::istream& in, std::size_t chunk_size = kDefaultChunkSize);
+  // `source` must outlive the reader; it is read in chunks of `chunk_size`.
+  explicit LineReader(ByteSource& source, std::size_t chunk_size = kDefaultChunkSize);
 
   // On kLine, `line` holds the next line without its terminator, valid until
   // the next call.
   Result ReadLine(std::string_view& line);
 
+  // True when the last line returned ended with the bytes, not a terminator.
+  bool LastLineUnended() const { return last_line_unended_; }
+
  private:
+  // What the previous line ended with, while the bytes that may belong to
+  // the same terminator are still to come.
+  enum class Pending { kNothing, kCr, kCrCr, kLf };
+
   bool Refill();
   void Keep(std::string_view piece);
+  // Consumes the rest of a two- or three-byte terminator. True when the
+  // CR of a lone "CR CR" turned out to end an empty line.
+  bool FinishTerminator();
 
-  std::istream& in_;
+  ByteSource& source_;
   std::vector<char> chunk_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
-  bool skip_line_feed_ = false;  // the last line ended with CR
+  Pending pending_ = Pending::kNothing;
   bool read_error_ = false;
+  bool at_end_ = false;
+  bool last_line_unended_ = false;
   std::string carried_;  // a line that spans chunks
 };
 

@@ -30,6 +30,10 @@ class MemoryImage {
   // line must lie in kFirstLine..kLastLine, column in 0..15.
   std::uint8_t Cell(int line, int column) const { return cells_[line - kFirstLine][column]; }
   bool LineUsed(int line) const { return used_[line - kFirstLine]; }
+  // The 16 cells of one line, for readers that take a line at a time.
+  const std::array<std::uint8_t, kLineSize>& LineCells(int line) const {
+    return cells_[line - kFirstLine];
+  }
 
   // Stores one byte of a record. A byte below 0xFF marks its line as used;
   // nothing but ClearImage() ever unmarks it. The line must lie in the image.

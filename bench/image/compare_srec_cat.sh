@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Times LoadImageFile on the embedded firmware written out as an S-record file
+# Times LoadImageFile (open and check, staging image, record checks, checksum,
+# replacement) on the embedded firmware written out as an S-record file
 # against `srec_cat FILE -o /dev/null -binary` on the same file, in the same
-# run, and prints the ratio. srec_cat runs as a process, so its start-up time
-# (measured on an empty file) is shown too and a second ratio leaves it out.
+# run, and prints the ratio; fails when the loader is not at least 10 times
+# faster. srec_cat runs as a process, so its start-up time (measured on an
+# empty file) is shown too and a second ratio leaves it out.
 # Usage: bench/image/compare_srec_cat.sh [path/to/image_bench]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -37,3 +39,7 @@ awk -v srec="$srec" -v startup="$startup" -v ours="$ours" 'BEGIN {
   printf "ratio srec_cat / ours:    %.1f\n", srec / ours
   printf "ratio without start-up:   %.1f\n", (srec - startup) / ours
 }'
+awk -v srec="$srec" -v ours="$ours" 'BEGIN { exit !(srec / ours >= 10) }' || {
+  echo "LoadImageFile is less than 10 times faster than srec_cat" >&2
+  exit 1
+}

@@ -1,6 +1,7 @@
 // BM_StartupImageBuild: what start-up does before the window is shown (clear,
 // fill the slots, parse every embedded line). BM_LoadImageFile: the same lines
-// read from a file, or the file named by VK_IMAGE_FILE.
+// read from a file, or the file named by VK_IMAGE_FILE, through the whole
+// load: open and check, staging image, record checks, checksum, replacement.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,12 +14,6 @@
 
 namespace vk {
 namespace {
-
-class FailOnMessage : public MessageBox {
- public:
-  void Show(const Message& message) override { text = message.text; }
-  std::string text;
-};
 
 void BM_StartupImageBuild(benchmark::State& state) {
   auto image = std::make_unique<MemoryImage>();
@@ -45,10 +40,10 @@ std::filesystem::path FirmwareFile() {
 void BM_LoadImageFile(benchmark::State& state) {
   const std::filesystem::path path = FirmwareFile();
   auto image = std::make_unique<MemoryImage>();
-  FailOnMessage messages;
   for (auto _ : state) {
-    if (LoadImageFile(path, *image, messages) != 1) {
-      state.SkipWithError(("load failed: " + messages.text).c_str());
+    const LoadOutcome outcome = LoadImageFile(path, *image);
+    if (!outcome.Loaded()) {
+      state.SkipWithError(("load failed: " + DescribeFailure(outcome)).c_str());
       break;
     }
   }

@@ -3,10 +3,11 @@
 #include "image/FirmwareResource.h"
 
 namespace vk {
+namespace {
 
 using namespace std::string_view_literals;
 
-const std::array<std::string_view, kFirmwareLineCount> kFirmwareResource = {
+constexpr std::string_view kLines[] = {
     "S0030000FC"sv,
     "S2240800038A51F5182CB24B8904846965CDD08F9069F1A6174117CF4E7EB8DF943B5BBBBCE2"sv,
     "S2240800238203351705D9C60527A1743C90BDA0D5B8AF76A4F7CC376141D768F28B9CCB2A92"sv,
@@ -15137,5 +15138,10 @@ const std::array<std::string_view, kFirmwareLineCount> kFirmwareResource = {
     "S2240FFFD7054333A9A2DD168A1BF79CF37AFC1991E8D5E6BB049295A0FD905DF77E1E7ACC06"sv,
     "S804000000FB"sv,
 };
+
+}  // namespace
+
+const std::span<const std::string_view> kFirmwareResource{kLines};
+const bool kFirmwareIsStandIn = true;
 
 }  // namespace vk

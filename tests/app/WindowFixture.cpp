@@ -44,12 +44,16 @@ void WindowFixture::Build(sim::ReceiverOptions options, int receiver_port) {
     QCoreApplication::processEvents();
     if (during_wait_) std::exchange(during_wait_, nullptr)();
   });
-  FormSeams seams{host_->Port(), host_->Timer(), host_->Events(), messages_,
+  FormSeams seams{host_->Port(),
+                  host_->Timer(),
+                  host_->Events(),
+                  messages_,
                   [this](int number) -> std::optional<std::string> {
                     const auto found = devices_.find(number);
                     if (found == devices_.end()) return std::nullopt;
                     return found->second;
-                  }};
+                  },
+                  [this](const std::string& device) { return pseudo_terminals_.contains(device); }};
   window_ = std::make_unique<frmMain>(std::move(seams));
   messages_.Watch(window_.get());
 }

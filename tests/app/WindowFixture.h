@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,22 @@ struct ShownBox {
 class BoxRecorder : public MessageBox {
  public:
   std::function<void(const Message&)> on_show;
+  // Questions asked, answered with `answer`.
+  std::vector<Message> asked;
+  bool answer = false;
 
   void Watch(QWidget* window) { window_ = window; }
   void Show(const Message& message) override;
+  bool Ask(const Message& question) override {
+    asked.push_back(question);
+    return answer;
+  }
   const std::vector<ShownBox>& Shown() const { return shown_; }
   std::vector<Message> Messages() const;
-  void Clear() { shown_.clear(); }
+  void Clear() {
+    shown_.clear();
+    asked.clear();
+  }
 
  private:
   QWidget* window_ = nullptr;
@@ -82,6 +93,7 @@ class WindowFixture : public ::testing::Test {
 
   BoxRecorder messages_;
   std::map<int, std::string> devices_;
+  std::set<std::string> pseudo_terminals_;
 
  private:
   std::unique_ptr<sim::InProcessHost> host_;

@@ -16,17 +16,23 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <fstream>
 
+#include "app/ImageMessages.h"
 #include "app/QtMessageBox.h"
 #include "image/FirmwareLines.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/image/ImageTestSupport.h"
 
 namespace vk::test {
 namespace {
+
+using test::ImageHoldsOnly;
+using test::SameImage;
 
 QRect Twips(int left, int top, int width, int height) {
   return QRect(left / 15, top / 15, width / 15, height / 15);
@@ -91,14 +97,26 @@ class FormTest : public WindowFixture {
 
   // The layout keeps the drop box hidden; a drop reaches it only once shown.
   void Drop(QMimeData* data) {
-    ShowWindow();
     auto* target = Control<QLineEdit>("Text3");
     target->setVisible(true);
+    DropOn(target, data);
+  }
+
+  // A drop on any control, which Qt hands on to the nearest one that takes
+  // drops.
+  void DropOn(QWidget* target, QMimeData* data) {
+    ShowWindow();
     // Qt delivers the drop to the widget that accepted the drag's entry.
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+  }
+
+  void DropFile(QWidget* target, const QString& path) {
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromLocalFile(path)});
+    DropOn(target, data.get());
   }
 
   QString WriteFile(const QString& name, const std::string& content) {
@@ -113,7 +131,13 @@ class FormTest : public WindowFixture {
 TEST_F(FormTest, StartUpShowsTheSmallWindowWithItsDefaults) {
   ShowWindow();
   EXPECT_EQ(Window().windowTitle(), "VK-N52");
-  EXPECT_EQ(Window().frameGeometry().size(), QSize(2490 / 15, 2325 / 15));
+  // The layout's outer size, grown by the status bar below it.
+  auto* status_bar = Window().statusBar();
+  EXPECT_EQ(Window().frameGeometry().size(),
+            QSize(2490 / 15, 2325 / 15) + QSize(0, status_bar->height()));
+  EXPECT_TRUE(status_bar->isVisible());
+  EXPECT_GE(status_bar->geometry().top(), Window().centralWidget()->geometry().bottom());
+  EXPECT_EQ(Window().ImageSourceText(), "Test image for the simulated receiver");
   EXPECT_EQ(VisibleControls(), QStringList({"Label1", "cmdStart"}));
   EXPECT_TRUE(Control<QWidget>("Line1")->isVisible());
   EXPECT_EQ(Control<QLabel>("Label1")->text(), "Ver 2.60E");
@@ -224,8 +248,8 @@ TEST_F(FormTest, StartCaptionShowsWhetherTheServiceCodeIsEntered) {
 }
 
 TEST_F(FormTest, DroppedFileReplacesTheImage) {
-  const QString first = WriteFile("first.mot", "S2060800000102F6\r\n");
-  const QString second = WriteFile("second.mot", "S2060800100304F6\r\n");
+  const QString first = WriteFile("first.mot", "S2060800000102EE\r\n");
+  const QString second = WriteFile("second.mot", "S2060800100304DA\r\n");
   auto* data = new QMimeData;
   data->setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
   Drop(data);
@@ -250,20 +274,57 @@ TEST_F(FormTest, DropWithoutAFileIsIgnored) {
 }
 
 TEST_F(FormTest, FailedLoadReportsWithTheHourglassShown) {
-  const QString path = WriteFile("broken.mot", "S2060800000102F6\r\n\r\n");
+  const QString path = WriteFile("broken.mot", "S2060800000102EE\r\n\r\nS2060800100304DA\r\n");
   auto data = std::make_unique<QMimeData>();
   data->setUrls({QUrl::fromLocalFile(path)});
   Drop(data.get());
   ASSERT_EQ(messages_.Shown().size(), 1u);
-  EXPECT_EQ(messages_.Shown()[0].message,
-            (Message{"Error Code = 9 ; line number = 2", "Error", kExclamationMessage}));
+  const Message& box = messages_.Shown()[0].message;
+  EXPECT_EQ(box.text, "Error Code = 9 ; line number = 2");
+  EXPECT_EQ(box.title, "Error");
+  EXPECT_EQ(box.style, kExclamationMessage);
+  EXPECT_TRUE(box.detail.starts_with(path.toStdString() + "\nLine 2: the line is empty"));
   EXPECT_TRUE(messages_.Shown()[0].hourglass);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(Control<QLineEdit>("Text3")->text(), path);
 }
 
+TEST_F(FormTest, FileDroppedAnywhereOnTheWindowReplacesTheImageAndShowsIt) {
+  const QString path = WriteFile("anywhere.mot", "S2060800000102EE\r\nS2050800100AD8\r\n");
+  DropFile(Control<QWidget>("cmdStart"), path);
+  EXPECT_TRUE(messages_.Shown().empty());
+  EXPECT_EQ(Control<QLineEdit>("Text3")->text(), path);
+  EXPECT_TRUE(ImageHoldsOnly(Window().Image(), 0x80000,
+                             {0x01, 0x02, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0A}));
+  // 0x01 + 0x02 + 0x0A and 0xFF in every other cell of the flash.
+  const std::int32_t sum = 0xFF * (0x80000 - 3) + 0x0D;
+  EXPECT_EQ(Window().ImageSourceText(),
+            QString("anywhere.mot, 2 records, sum %1").arg(QString::number(sum, 16).toUpper()));
+  EXPECT_EQ(Control<QLabel>("imageSource")->toolTip(), Window().ImageSourceText());
+}
+
+TEST_F(FormTest, FailedDropLeavesTheImageAndWhatTheWindowShows) {
+  DropFile(Control<QWidget>("Label1"), WriteFile("good.mot", "S2060800000102EE\r\n"));
+  ASSERT_TRUE(messages_.Shown().empty());
+  const QString shown = Window().ImageSourceText();
+  auto before = std::make_unique<MemoryImage>();
+  *before = Window().Image();
+  // One wrong digit in the second record.
+  const QString bad = WriteFile("bad.mot", "S2060800100304DA\r\nS2060800200304DA\r\n");
+  DropFile(Control<QWidget>("cmdStart"), bad);
+  ASSERT_EQ(messages_.Shown().size(), 1u);
+  EXPECT_EQ(
+      messages_.Shown()[0].message,
+      (Message{"Error Code = 11 ; line number = 2", "Error", kExclamationMessage,
+               bad.toStdString() + "\nLine 2: the record's checksum is wrong (the file is damaged)."
+                                   "\nThe image that Start writes is unchanged."}));
+  EXPECT_TRUE(SameImage(*before, Window().Image()));
+  EXPECT_EQ(Window().ImageSourceText(), shown);
+}
+
 TEST_F(FormTest, ChecksumBoxShowsTheRangeSum) {
-  const QString path = WriteFile("three.mot", "S2060800000102F6\r\nS2050800100AE0\r\n");
+  const QString path = WriteFile("three.mot", "S2060800000102EE\r\nS2050800100AD8\r\n");
   auto data = std::make_unique<QMimeData>();
   data->setUrls({QUrl::fromLocalFile(path)});
   Drop(data.get());
@@ -285,9 +346,44 @@ TEST_F(FormTest, ChecksumBoxShowsTheRangeSum) {
   }
 }
 
-// The real box: modal, a single OK button, the text and title as given, and
-// the icon that the style value asks for. Each box is read and closed from
-// the event loop it runs.
+// What the real box showed, read and closed from the event loop it runs.
+struct SeenBox {
+  QString text, detail, title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QList<QMessageBox::StandardButton> buttons;
+  QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+  bool modal = false;
+  int width = 0;
+};
+
+template <typename ShowBox>
+SeenBox Watch(ShowBox show_box, QMessageBox::StandardButton press) {
+  SeenBox seen;
+  QTimer closer;
+  closer.setInterval(0);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    seen.text = box->text();
+    seen.detail = box->informativeText();
+    seen.title = box->windowTitle();
+    seen.icon = box->icon();
+    for (QAbstractButton* button : box->buttons()) seen.buttons << box->standardButton(button);
+    if (box->defaultButton() != nullptr) {
+      seen.default_button = box->standardButton(box->defaultButton());
+    }
+    seen.modal = box->isModal();
+    seen.width = box->width();
+    box->button(press)->click();
+  });
+  closer.start();
+  show_box();
+  return seen;
+}
+
+// The real box: modal, a single OK button, the text and title as given, the
+// detail as its second paragraph, the icon that the style value asks for,
+// and never narrower than its title needs.
 TEST_F(FormTest, MessageBoxShowsTextTitleIconAndOneOkButton) {
   struct Row {
     Message message;
@@ -296,33 +392,75 @@ TEST_F(FormTest, MessageBoxShowsTextTitleIconAndOneOkButton) {
   const Row rows[] = {
       {{"Completed.", "OK", kPlainMessage}, QMessageBox::NoIcon},
       {{"Error-01", "NG", kExclamationMessage}, QMessageBox::Warning},
-      {{"File Open Error", "ERROR", kStopMessage}, QMessageBox::Critical},
+      {{"File Open Error", "ERROR", kStopMessage, "/tmp/a.mot\nThis is a folder."},
+       QMessageBox::Critical},
+      {{"3", "CHECK SUM WITH A TITLE FAR LONGER THAN ITS TEXT", kPlainMessage},
+       QMessageBox::NoIcon},
   };
   QtMessageBox boxes(&Window());
   for (const Row& row : rows) {
-    QString text, title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-    bool modal = false;
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || !box->isVisible()) return;
-      text = box->text();
-      title = box->windowTitle();
-      icon = box->icon();
-      buttons = static_cast<int>(box->buttons().size());
-      modal = box->isModal();
-      box->button(QMessageBox::Ok)->click();
-    });
-    closer.start();
-    boxes.Show(row.message);
-    EXPECT_EQ(text.toStdString(), row.message.text);
-    EXPECT_EQ(title.toStdString(), row.message.title);
-    EXPECT_EQ(icon, row.icon) << row.message.text;
-    EXPECT_EQ(buttons, 1) << row.message.text;
-    EXPECT_TRUE(modal) << row.message.text;
+    const SeenBox seen = Watch([&] { boxes.Show(row.message); }, QMessageBox::Ok);
+    EXPECT_EQ(seen.text.toStdString(), row.message.text);
+    EXPECT_EQ(seen.detail.toStdString(), row.message.detail);
+    EXPECT_EQ(seen.title.toStdString(), row.message.title);
+    EXPECT_EQ(seen.icon, row.icon) << row.message.text;
+    EXPECT_EQ(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    EXPECT_TRUE(seen.modal) << row.message.text;
+    const QFontMetrics title_font(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_GT(seen.width, title_font.horizontalAdvance(seen.title) + 100) << row.message.title;
+  }
+}
+
+TEST_F(FormTest, QuestionOffersYesAndNoWithNoAsTheDefault) {
+  QtMessageBox boxes(&Window());
+  const Message question{"Write it anyway?", "Test image", kExclamationMessage, "Why."};
+  bool answer = true;
+  const SeenBox seen = Watch([&] { answer = boxes.Ask(question); }, QMessageBox::No);
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(seen.text, "Write it anyway?");
+  EXPECT_EQ(seen.detail, "Why.");
+  EXPECT_EQ(seen.icon, QMessageBox::Warning);
+  EXPECT_EQ(seen.buttons.size(), 2);
+  EXPECT_TRUE(seen.buttons.contains(QMessageBox::Yes));
+  EXPECT_EQ(seen.default_button, QMessageBox::No);
+  Watch([&] { answer = boxes.Ask(question); }, QMessageBox::Yes);
+  EXPECT_TRUE(answer);
+}
+
+// Start asks before it writes the stand-in to a port that is not the
+// simulated receiver's pseudo-terminal; a loaded file never asks.
+TEST_F(FormTest, StartAsksBeforeWritingTheStandInToARealPort) {
+  struct Row {
+    const char* name;
+    const char* device;  // what COM1 opens; nullptr: nothing
+    bool pseudo_terminal;
+    bool file_loaded;
+    bool answer;
+    bool asked;
+    bool ran;
+  };
+  const Row rows[] = {
+      {"no device", nullptr, false, false, false, false, true},
+      {"pseudo-terminal", "/dev/pts/7", true, false, false, false, true},
+      {"serial adapter, answered No", "/dev/ttyUSB0", false, false, false, true, false},
+      {"serial adapter, answered Yes", "/dev/ttyUSB0", false, false, true, true, true},
+      {"loaded file", "/dev/ttyUSB0", false, true, false, false, true},
+  };
+  for (const Row& row : rows) {
+    devices_.clear();
+    pseudo_terminals_.clear();
+    if (row.device != nullptr) devices_[1] = row.device;
+    if (row.pseudo_terminal) pseudo_terminals_.insert(row.device);
+    Build({.start_in_loader = true});
+    if (row.file_loaded) {
+      DropFile(Control<QWidget>("cmdStart"), WriteFile("small.mot", "S2060800000102EE\r\n"));
+    }
+    messages_.Clear();
+    messages_.answer = row.answer;
+    Window().cmdStart_Click();
+    EXPECT_EQ(messages_.asked.size(), row.asked ? 1u : 0u) << row.name;
+    if (row.asked) EXPECT_EQ(messages_.asked[0], StandInQuestion()) << row.name;
+    EXPECT_EQ(!messages_.Shown().empty(), row.ran) << row.name;
   }
 }
 

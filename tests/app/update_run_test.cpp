@@ -138,9 +138,9 @@ class StartRunTest : public WindowFixture, public ::testing::WithParamInterface<
   void LoadSmallImage() {
     const QString path = folder_.filePath("small.mot");
     std::ofstream(path.toStdString(), std::ios::binary)
-        << "S2140800000102030405060708090A0B0C0D0E0F10E0\r\n"
-           "S2140804001112131415161718191A1B1C1D1E1F2090\r\n"
-           "S2060C0000A5A5FF\r\n";
+        << "S2140800000102030405060708090A0B0C0D0E0F105B\r\n"
+           "S2140804001112131415161718191A1B1C1D1E1F2057\r\n"
+           "S2060C0000A5A5A3\r\n";
     auto data = std::make_unique<QMimeData>();
     data->setUrls({QUrl::fromLocalFile(path)});
     Window().Text3_OLEDragDrop(*data);
@@ -230,11 +230,11 @@ TEST_F(UpdateDriverTest, TextRouteReportsThroughItsBoxOnly) {
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ng("Write failed.")});
   EXPECT_EQ(Control<QLineEdit>("Text1")->text(), "80000");
 
-  // With an empty image nothing needs writing and the route completes.
+  // With an erased image nothing needs writing and the route completes.
   Build(At(38400));
   Control<QRadioButton>("optBPS_1")->setChecked(true);
-  const QString path = folder_.filePath("empty.mot");
-  std::ofstream(path.toStdString(), std::ios::binary).flush();
+  const QString path = folder_.filePath("erased.mot");
+  std::ofstream(path.toStdString(), std::ios::binary) << "S205080000FFF3\r\n";
   auto data = std::make_unique<QMimeData>();
   data->setUrls({QUrl::fromLocalFile(path)});
   Window().Text3_OLEDragDrop(*data);

@@ -15,6 +15,7 @@
 #include "app/QtMessageBox.h"
 #include "app/frmMain.h"
 #include "link/platform/PortNames.h"
+#include "link/platform/PseudoTerminal.h"
 #include "link/platform/QtEventPump.h"
 #include "link/platform/QtReplyTimer.h"
 #include "link/platform/QtSerialPort.h"
@@ -58,7 +59,7 @@ class WindowOverPtyTest : public ::testing::Test {
 
   // Presses Start on the shown window; returns when the run is over.
   void PressStart() {
-    frmMain window({port_, timer_, events_, messages_, DeviceForPort});
+    frmMain window({port_, timer_, events_, messages_, DeviceForPort, IsPseudoTerminal});
     messages_.SetParent(&window);
     window.show();
     window.findChild<QPushButton*>("cmdStart")->click();

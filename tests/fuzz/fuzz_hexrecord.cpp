@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vk::fuzz::ForEachLine(data, size, [&](std::string_view line) {
     parser.ParseHexRecord(line);
     const auto status = parser.ParseStatus();
-    if (status < vk::kParseAccepted || status > vk::kHexUnsupportedType) std::abort();
+    const bool hex_code = status >= vk::kParseAccepted && status <= vk::kHexUnsupportedType;
+    const bool address_code =
+        status == vk::kHexAddressBadChecksum || status == vk::kHexAddressBadCount;
+    if (!hex_code && !address_code) std::abort();
   });
   return 0;
 }

@@ -1,5 +1,6 @@
 // Every S-record line, whatever it holds, parses without reading past its end
-// and leaves a status of 0 or 9.
+// and leaves a status of 0, 9 (not a record), 11 (checksum) or 12 (cut
+// short); only an accepted line can end outside the image.
 #include <cstdlib>
 #include <memory>
 
@@ -12,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vk::fuzz::ForEachLine(data, size, [&](std::string_view line) {
     const vk::RecordEnd end = parser.ParseSRecord(line);
     const auto status = parser.ParseStatus();
-    if (status != vk::kParseAccepted && status != vk::kParseBadStart) std::abort();
+    if (status != vk::kParseAccepted && status != vk::kParseBadStart &&
+        status != vk::kSRecordBadChecksum && status != vk::kSRecordCutShort) {
+      std::abort();
+    }
     if (end == vk::RecordEnd::kOutOfImage && status != vk::kParseAccepted) std::abort();
   });
   return 0;

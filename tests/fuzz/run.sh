@@ -14,5 +14,5 @@ for target in srecord hexrecord image_file; do
   echo "== fuzz_$target for ${seconds}s"
   timeout --kill-after=10 $((seconds + 60)) \
     build/fuzz/tests/fuzz/fuzz_$target -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "tests/fuzz/seeds/$target"
+    -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 "$corpus" "tests/fuzz/seeds/$target"
 done

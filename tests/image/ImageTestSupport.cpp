@@ -1,5 +1,6 @@
 #include "ImageTestSupport.h"
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -49,6 +50,37 @@ namespace vk::test {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+unsigned SumOfPairs(std::string_view digits) {
+  unsigned sum = 0;
+  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+    sum += static_cast<unsigned>(std::stoul(std::string(digits.substr(i, 2)), nullptr, 16));
+  }
+  return sum;
+}
+
+std::string TwoDigits(unsigned value) {
+  char digits[3];
+  std::snprintf(digits, sizeof digits, "%02X", value & 0xFF);
+  return digits;
+}
+
+}  // namespace
+
+std::string SLine(char type, std::string_view address, std::string_view data) {
+  const std::string counted =
+      TwoDigits(static_cast<unsigned>((address.size() + data.size()) / 2 + 1)) +
+      std::string(address) + std::string(data);
+  return std::string("S") + type + counted + TwoDigits(0xFF - SumOfPairs(counted));
+}
+
+std::string HexLine(std::string_view address, std::string_view type, std::string_view data) {
+  const std::string counted = TwoDigits(static_cast<unsigned>(data.size() / 2)) +
+                              std::string(address) + std::string(type) + std::string(data);
+  return ":" + counted + TwoDigits(0x100 - SumOfPairs(counted));
 }
 
 TempDir::TempDir() {

@@ -1,5 +1,6 @@
 // Helpers shared by the image tests: a heap-held image, whole-image
-// comparisons and a temporary folder (messages go to the shared recorder).
+// comparisons, record lines with their count and checksum worked out, and a
+// temporary folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,11 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "image/MemoryImage.h"
-#include "tests/support/MessageRecorder.h"
 
 namespace vk::test {
 
@@ -30,6 +31,13 @@ inline std::uint8_t ByteAt(const MemoryImage& image, std::uint32_t address) {
 
 // Succeeds when two images agree in every cell and every line flag.
 ::testing::AssertionResult SameImage(const MemoryImage& expected, const MemoryImage& actual);
+
+// An S-record line of `type` ('0'..'9') over the address and data digits
+// given (any case), with its byte count and a right checksum.
+std::string SLine(char type, std::string_view address, std::string_view data);
+// An Intel HEX line over the four address digits, the two type digits and
+// the data digits given, with its byte count and a right checksum.
+std::string HexLine(std::string_view address, std::string_view type, std::string_view data);
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TempDir {

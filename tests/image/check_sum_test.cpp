@@ -8,15 +8,18 @@ namespace vk {
 namespace {
 
 using test::NewImage;
+using test::SLine;
 
 class CheckSum : public ::testing::Test {
  protected:
   void SetUp() override {
     RecordParser parser(*image_);
     // 0x80000: 01 02, 0xE0000: 10 20, 0xFFFFF: 7F
-    ASSERT_EQ(parser.ParseSRecord("S2060800000102F6"), RecordEnd::kLineDone);
-    ASSERT_EQ(parser.ParseSRecord("S2060E00001020CB"), RecordEnd::kLineDone);
-    ASSERT_EQ(parser.ParseSRecord("S2050FFFFF7F7D"), RecordEnd::kLineDone);
+    for (const std::string& line :
+         {SLine('2', "080000", "0102"), SLine('2', "0E0000", "1020"), SLine('2', "0FFFFF", "7F")}) {
+      ASSERT_EQ(parser.ParseSRecord(line), RecordEnd::kLineDone);
+      ASSERT_EQ(parser.ParseStatus(), kParseAccepted) << line;
+    }
   }
   std::unique_ptr<MemoryImage> image_ = NewImage();
 };
@@ -44,7 +47,7 @@ TEST_F(CheckSum, SumsTheImageBytesOfTheRange) {
   }
 }
 
-TEST_F(CheckSum, MessageShowsTheSumInUpperCaseHex) {
+TEST_F(CheckSum, TextShowsTheSumInUpperCaseHex) {
   struct Row {
     const char* first;
     const char* last;
@@ -59,8 +62,7 @@ TEST_F(CheckSum, MessageShowsTheSumInUpperCaseHex) {
       {"FFFFF trailing", "FFFFFFFFFFFF", "7F"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(CheckSumMessage(*image_, row.first, row.last),
-              (Message{row.text, "CHECK SUM", kPlainMessage}))
+    EXPECT_EQ(CheckSumText(*image_, row.first, row.last), row.text)
         << row.first << ".." << row.last;
   }
 }

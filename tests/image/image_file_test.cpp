@@ -1,27 +1,25 @@
+// The file loader's outcome: what a loaded file stored, where a refused one
+// failed, and that only a clean load replaces the image in use. The table of
+// hostile files with the boxes they give is in tests/app.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "ImageTestSupport.h"
+#include "image/CheckSum.h"
 #include "image/ImageFile.h"
 #include "image/RecordParser.h"
 
 namespace vk {
 namespace {
 
+using test::HexLine;
 using test::ImageHoldsOnly;
-using test::MessageRecorder;
 using test::NewImage;
+using test::SameImage;
+using test::SLine;
 using test::TempDir;
-
-const Message kFileOpenError{"File Open Error", "ERROR", kStopMessage};
-
-Message ParseError(int code, int line) {
-  return Message{
-      "Error Code = " + std::to_string(code) + " ; line number = " + std::to_string(line), "Error",
-      kExclamationMessage};
-}
 
 TEST(IsHexPath, OnlyTheLastThreeCharactersCount) {
   struct Row {
@@ -38,129 +36,107 @@ TEST(IsHexPath, OnlyTheLastThreeCharactersCount) {
 
 class LoadImageFileTest : public ::testing::Test {
  protected:
-  // An image that already holds data, so that clearing shows.
+  // An image that already holds data, so that a replacement shows.
   void SetUp() override { image_->Store(0x9000, 0, 0x42); }
 
-  std::uint8_t Load(std::string_view name, std::string_view content) {
-    return LoadImageFile(dir_.Write(name, content), *image_, messages_);
+  LoadOutcome Load(std::string_view name, std::string_view content) {
+    return LoadImageFile(dir_.Write(name, content), *image_);
   }
 
   TempDir dir_;
   std::unique_ptr<MemoryImage> image_ = NewImage();
-  MessageRecorder messages_;
 };
 
-TEST_F(LoadImageFileTest, GoodFilesLoadSilentlyWithAnyLineEnd) {
+TEST_F(LoadImageFileTest, LoadedFileReplacesTheImageAndSaysWhatItStored) {
+  const std::string file = "S0030000FC\r\n" + SLine('2', "080010", "0102") + "\r\n" +
+                           SLine('2', "08001E", "A0A1A2A3") + "\r\nS804000000FB\r\n";
+  const LoadOutcome outcome = Load("two.mot", file);
+  ASSERT_TRUE(outcome.Loaded()) << DescribeFailure(outcome);
+  EXPECT_EQ(outcome.line_number, 4);
+  EXPECT_EQ(outcome.record_count, 2);
+  EXPECT_EQ(outcome.byte_count, 6);
+  EXPECT_EQ(outcome.checksum, RangeCheckSum(*image_, 0x80000, 0xFFFFF));
+  EXPECT_EQ(outcome.checksum, 0xFF * (0x80000 - 6) + 0x01 + 0x02 + 0xA0 + 0xA1 + 0xA2 + 0xA3);
+  std::vector<std::uint8_t> stored = {0x01, 0x02};
+  stored.resize(14, 0xFF);
+  stored.insert(stored.end(), {0xA0, 0xA1, 0xA2, 0xA3});
+  // Over an erased background: the old image is gone.
+  EXPECT_TRUE(ImageHoldsOnly(*image_, 0x80010, stored));
+  EXPECT_EQ(DescribeFailure(outcome), "");
+}
+
+TEST_F(LoadImageFileTest, RefusedFileLeavesTheImageInUseAsItWas) {
+  const auto before = NewImage();
+  *before = *image_;
   struct Row {
     const char* name;
     std::string content;
+    LoadFailure failure;
+    std::int16_t status;
+    std::int64_t line_number;
+    std::uint32_t address;
   };
+  const std::string good = SLine('2', "080010", "0102") + "\n";
   const Row rows[] = {
-      {"crlf.mot", "S0030000FC\r\nS2060800100102E6\r\nS9030000FC\r\n"},
-      {"lf.s19", "S0030000FC\nS2060800100102E6\nS9030000FC\n"},
-      {"cr.txt", "S0030000FC\rS2060800100102E6\rS9030000FC\r"},
-      {"no_end.mot", "S0030000FC\r\nS2060800100102E6"},
-      {"intel.hex", ":0200000280007C\r\n:020010000102EB\r\n:00000001FF\r\n"},
-      {"intel_lf.HEX", ":0200000280007C\n:020010000102EB\n:00000001FF"},
+      {"bad_line_after_good.mot", good + good + "X\n", LoadFailure::kRefusedLine, kParseBadStart, 3,
+       0},
+      {"s1.s19", good + SLine('1', "0010", "11") + "\n", LoadFailure::kOutsideImage, 0, 2, 0x10},
+      {"past_the_top.mot", good + SLine('2', "0FFFFE", "010203") + "\n", LoadFailure::kOutsideImage,
+       0, 2, 0x100000},
+      {"below.hex", HexLine("0000", "04", "0007") + "\n" + HexLine("FFF0", "00", "01") + "\n",
+       LoadFailure::kRefusedLine, kHexLineOutsideImage, 2, 0x7FFF0},
+      {"header_only.mot", "S0030000FC\nS9030000FC\n", LoadFailure::kRefusedLine, kNoFirmwareData, 2,
+       0},
   };
   for (const Row& row : rows) {
-    auto image = NewImage();
-    image->Store(0x9000, 0, 0x42);
-    MessageRecorder messages;
-    EXPECT_EQ(LoadImageFile(dir_.Write(row.name, row.content), *image, messages), 1) << row.name;
-    EXPECT_TRUE(messages.shown.empty()) << row.name;
-    EXPECT_TRUE(ImageHoldsOnly(*image, 0x80010, {0x01, 0x02})) << row.name;
+    const LoadOutcome outcome = Load(row.name, row.content);
+    EXPECT_EQ(outcome.failure, row.failure) << row.name;
+    EXPECT_EQ(outcome.status, row.status) << row.name;
+    EXPECT_EQ(outcome.line_number, row.line_number) << row.name;
+    EXPECT_EQ(outcome.address, row.address) << row.name;
+    EXPECT_TRUE(SameImage(*before, *image_)) << row.name;
   }
 }
 
-TEST_F(LoadImageFileTest, EmptyFileLeavesTheImageCleared) {
-  EXPECT_EQ(Load("empty.mot", ""), 1);
-  EXPECT_TRUE(messages_.shown.empty());
-  EXPECT_TRUE(ImageHoldsOnly(*image_, 0x80000, {}));
-}
-
-TEST_F(LoadImageFileTest, EndOfFileRecordAloneLoads) {
-  EXPECT_EQ(Load("only_end.hex", ":00000001FF\r\n"), 1);
-  EXPECT_TRUE(messages_.shown.empty());
-  EXPECT_TRUE(ImageHoldsOnly(*image_, 0x80000, {}));
-}
-
-TEST_F(LoadImageFileTest, RefusedLineStopsTheLoadWithItsCodeAndNumber) {
-  struct Row {
-    const char* name;
-    std::string content;
-    Message message;
-    std::vector<std::uint8_t> stored_at_80010;
-  };
-  const Row rows[] = {
-      {"trailing_empty.mot", "S0030000FC\r\nS2060800100102E6\r\n\r\n", ParseError(9, 3), {1, 2}},
-      {"small_s.mot", "s2060800100102E6\r\nS2060800100102E6\r\n", ParseError(9, 1), {}},
-      {"bad_sum.hex",
-       ":0200000280007C\r\n:020010000102EB\r\n:02001000030401\r\n:02001000050600\r\n",
-       ParseError(8, 3),
-       {1, 2}},
-      {"linear.hex", ":0200000280007C\n:020000040008F2\n:020010000102EB\n", ParseError(10, 2), {}},
-      {"srec_as_hex.hex", "S2060800100102E6\n", ParseError(9, 1), {}},
-  };
-  for (const Row& row : rows) {
+// Lines that the reads split anywhere load like lines read whole.
+TEST_F(LoadImageFileTest, ReadChunksDoNotChangeTheResult) {
+  std::string file = "\xEF\xBB\xBFS0030000FC\r\r\n";
+  for (int i = 0; i < 40; ++i) {
+    char address[7];
+    std::snprintf(address, sizeof address, "%06X", 0x80000 + 7 * i);
+    file += SLine('2', address, "00112233445566") + (i % 2 ? "\n" : "\r\n");
+  }
+  file += "S804000000FB\r\n\x1A";
+  const auto path = dir_.Write("split.mot", file);
+  auto whole = NewImage();
+  const LoadOutcome expected = LoadImageFile(path, *whole);
+  ASSERT_TRUE(expected.Loaded()) << DescribeFailure(expected);
+  for (std::size_t chunk : {1, 2, 3, 5, 7, 64}) {
     auto image = NewImage();
-    MessageRecorder messages;
-    EXPECT_EQ(LoadImageFile(dir_.Write(row.name, row.content), *image, messages), 0) << row.name;
-    EXPECT_EQ(messages.shown, std::vector<Message>{row.message}) << row.name;
-    EXPECT_TRUE(ImageHoldsOnly(*image, 0x80010, row.stored_at_80010)) << row.name;
+    const LoadOutcome outcome = LoadImageFile(path, *image, chunk);
+    ASSERT_TRUE(outcome.Loaded()) << chunk << ": " << DescribeFailure(outcome);
+    EXPECT_EQ(outcome.record_count, 40) << chunk;
+    EXPECT_EQ(outcome.checksum, expected.checksum) << chunk;
+    EXPECT_TRUE(SameImage(*whole, *image)) << chunk;
   }
 }
 
-TEST_F(LoadImageFileTest, S1RecordEndsWithFileOpenErrorKeepingEarlierBytes) {
-  EXPECT_EQ(Load("s1.s19", "S2060800100102E6\r\nS107000011223344FF\r\nS2060800200304D2\r\n"), 0);
-  EXPECT_EQ(messages_.shown, std::vector<Message>{kFileOpenError});
-  EXPECT_TRUE(ImageHoldsOnly(*image_, 0x80010, {1, 2}));
-}
-
-TEST_F(LoadImageFileTest, RecordLeavingTheImageKeepsItsBytesBeforeTheTop) {
-  EXPECT_EQ(Load("top.mot", "S2070FFFFE010203EA\n"), 0);
-  EXPECT_EQ(messages_.shown, std::vector<Message>{kFileOpenError});
-  EXPECT_TRUE(ImageHoldsOnly(*image_, 0xFFFFE, {1, 2}));
-}
-
-TEST_F(LoadImageFileTest, UnopenableFileLeavesTheImageUntouched) {
-  const auto missing = dir_.path() / "missing.mot";
-  EXPECT_EQ(LoadImageFile(missing, *image_, messages_), 0);
-  EXPECT_EQ(LoadImageFile(dir_.path(), *image_, messages_), 0);  // a folder
-  EXPECT_EQ(messages_.shown, (std::vector<Message>{kFileOpenError, kFileOpenError}));
-  EXPECT_TRUE(ImageHoldsOnly(*image_, 0x90000, {0x42}));
-}
-
-#ifndef _WIN32
-// A device never ends: reading it line by line would never return.
-TEST_F(LoadImageFileTest, DeviceIsRefusedInsteadOfReadForEver) {
-  EXPECT_EQ(LoadImageFile("/dev/zero", *image_, messages_), 0);
-  EXPECT_EQ(messages_.shown, std::vector<Message>{kFileOpenError});
-  EXPECT_TRUE(ImageHoldsOnly(*image_, 0x90000, {0x42}));
-}
-#endif
-
-TEST_F(LoadImageFileTest, FailedLoadThenMissingFileReportsFileOpenError) {
-  EXPECT_EQ(Load("bad.mot", "S2060800100102E6\nX\n"), 0);
-  EXPECT_EQ(LoadImageFile(dir_.path() / "gone.mot", *image_, messages_), 0);
-  EXPECT_EQ(messages_.shown, (std::vector<Message>{ParseError(9, 2), kFileOpenError}));
-  EXPECT_TRUE(ImageHoldsOnly(*image_, 0x80010, {1, 2}));
-}
-
-TEST_F(LoadImageFileTest, SegmentBaseDoesNotCarryIntoTheNextFile) {
-  ASSERT_EQ(Load("first.hex", ":0200000280007C\n:020010000102EB\n"), 1);
-  EXPECT_EQ(Load("second.hex", ":020010000102EB\n"), 0);
-  EXPECT_EQ(messages_.shown, std::vector<Message>{ParseError(5, 1)});
+TEST_F(LoadImageFileTest, AddressBaseDoesNotCarryIntoTheNextFile) {
+  ASSERT_TRUE(Load("first.hex", ":0200000280007C\n:020010000102EB\n").Loaded());
+  const LoadOutcome second = Load("second.hex", ":020010000102EB\n");
+  EXPECT_EQ(second.failure, LoadFailure::kRefusedLine);
+  EXPECT_EQ(second.status, kHexLineOutsideImage);
 }
 
 TEST_F(LoadImageFileTest, VeryLongLineIsReadLikeAnyOther) {
-  // A record whose count runs past 1 KB of text: only the pairs up to the
+  // A record followed by more than 1 KB of text: only the pairs up to the
   // count matter, the rest of the line is ignored.
-  const std::string line = "S2060800100102E6" + std::string(5000, '7');
-  EXPECT_EQ(Load("long.mot", line + "\n" + line), 1);
+  const std::string line = SLine('2', "080010", "0102") + std::string(5000, '7');
+  EXPECT_TRUE(Load("long.mot", line + "\n" + line).Loaded());
   EXPECT_TRUE(ImageHoldsOnly(*image_, 0x80010, {1, 2}));
-  EXPECT_EQ(Load("long.hex", ":" + std::string(5000, '0') + "\n"), 0);
-  EXPECT_EQ(messages_.shown, std::vector<Message>{ParseError(3, 1)});
+  const LoadOutcome hex = Load("long.hex", ":" + std::string(5000, '0') + "\n");
+  EXPECT_EQ(hex.status, kHexLengthMismatch);
+  EXPECT_EQ(hex.line_number, 1);
 }
 
 }  // namespace

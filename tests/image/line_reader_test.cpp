@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-#include <streambuf>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,8 +10,8 @@ namespace vk {
 namespace {
 
 std::vector<std::string> AllLines(const std::string& text, std::size_t chunk_size) {
-  std::istringstream in(text);
-  LineReader reader(in, chunk_size);
+  TextSource source(text);
+  LineReader reader(source, chunk_size);
   std::vector<std::string> lines;
   std::string_view line;
   while (reader.ReadLine(line) == LineReader::Result::kLine) lines.emplace_back(line);
@@ -30,8 +29,11 @@ TEST(LineReader, SplitsOnEveryLineEndWhereverTheChunksBreak) {
       {"LF", "ab\ncd\n", {"ab", "cd"}},
       {"CR", "ab\rcd\r", {"ab", "cd"}},
       {"last line without end", "ab\r\ncd", {"ab", "cd"}},
-      {"empty lines kept", "\r\n\nab\r\r\n", {"", "", "ab", ""}},
-      {"LF CR is two ends", "ab\n\rcd", {"ab", "", "cd"}},
+      {"empty lines kept", "\r\n\nab\r\n\r\n", {"", "", "ab", ""}},
+      {"CR CR LF is one end", "ab\r\r\ncd\r\r\n", {"ab", "cd"}},
+      {"LF CR is one end", "ab\n\rcd\n\r", {"ab", "cd"}},
+      {"CR CR without LF is two ends", "ab\r\rcd\r\r", {"ab", "", "cd", ""}},
+      {"LF LF is two ends", "ab\n\ncd", {"ab", "", "cd"}},
       {"nothing", "", {}},
       {"lone CR LF", "\r\n", {""}},
   };
@@ -52,26 +54,40 @@ TEST(LineReader, KeepsTheFirstKilobyteOfALongLine) {
   }
 }
 
-// A stream that delivers some bytes and then fails like a broken disk.
-class FailingBuffer : public std::streambuf {
- protected:
-  int_type underflow() override {
-    if (delivered_) throw std::ios_base::failure("read failed");
+TEST(LineReader, TellsWhetherTheLastLineHadAnEnd) {
+  TextSource source("ab\r\ncd");
+  LineReader reader(source, 3);
+  std::string_view line;
+  ASSERT_EQ(reader.ReadLine(line), LineReader::Result::kLine);
+  EXPECT_FALSE(reader.LastLineUnended());
+  ASSERT_EQ(reader.ReadLine(line), LineReader::Result::kLine);
+  EXPECT_EQ(line, "cd");
+  EXPECT_TRUE(reader.LastLineUnended());
+  EXPECT_EQ(reader.ReadLine(line), LineReader::Result::kEnd);
+}
+
+// Delivers some bytes and then fails like a broken disk.
+class FailingSource : public ByteSource {
+ public:
+  std::ptrdiff_t ReadSome(char* into, std::size_t room) override {
+    if (delivered_) return kReadFailed;
     delivered_ = true;
-    setg(text_, text_, text_ + 4);
-    return traits_type::to_int_type(text_[0]);
+    const std::string_view text = "a\nbc";
+    const std::size_t size = std::min(room, text.size());
+    text.copy(into, size);
+    return static_cast<std::ptrdiff_t>(size);
   }
 
  private:
-  char text_[4] = {'a', '\n', 'b', 'c'};
   bool delivered_ = false;
 };
 
 TEST(LineReader, ReportsAReadErrorInsteadOfAnEnd) {
-  FailingBuffer buffer;
-  std::istream in(&buffer);
-  LineReader reader(in, 16);
+  FailingSource source;
+  LineReader reader(source, 16);
   std::string_view line;
+  ASSERT_EQ(reader.ReadLine(line), LineReader::Result::kLine);
+  EXPECT_EQ(line, "a");
   EXPECT_EQ(reader.ReadLine(line), LineReader::Result::kReadError);
 }
 

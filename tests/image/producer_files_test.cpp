@@ -1,6 +1,7 @@
 // Files written by real producers of S-records and Intel HEX (binutils'
 // objcopy and SRecord's srec_cat) from one random binary placed at 0x80000
-// must load back to exactly that binary.
+// load back to exactly that binary, or fail with the code the record rules
+// give (a 32-byte Intel HEX record is refused for its count).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,12 +13,12 @@
 
 #include "ImageTestSupport.h"
 #include "image/ImageFile.h"
+#include "image/RecordParser.h"
 
 namespace vk {
 namespace {
 
 using test::ByteAt;
-using test::MessageRecorder;
 using test::NewImage;
 using test::TempDir;
 
@@ -41,6 +42,8 @@ struct Producer {
   const char* file;
   const char* command;      // {in} and {out} are replaced by the paths
   const char* data_prefix;  // a record that shows the producer wrote the format asked for
+  std::int16_t refused_code = kParseAccepted;  // 0: the file loads
+  std::int64_t refused_line = 0;
   friend void PrintTo(const Producer& producer, std::ostream* out) { *out << producer.command; }
 };
 
@@ -74,9 +77,14 @@ TEST_P(ProducerFile, LoadsBackToTheBinary) {
   ASSERT_TRUE(HoldsLineStartingWith(file, producer.data_prefix)) << producer.data_prefix;
 
   auto image = NewImage();
-  MessageRecorder messages;
-  ASSERT_EQ(LoadImageFile(file, *image, messages), 1);
-  EXPECT_TRUE(messages.shown.empty());
+  const LoadOutcome outcome = LoadImageFile(file, *image);
+  if (producer.refused_code != kParseAccepted) {
+    EXPECT_EQ(outcome.failure, LoadFailure::kRefusedLine);
+    EXPECT_EQ(outcome.status, producer.refused_code);
+    EXPECT_EQ(outcome.line_number, producer.refused_line);
+    return;
+  }
+  ASSERT_TRUE(outcome.Loaded()) << DescribeFailure(outcome);
   for (std::size_t offset = 0; offset < kImageBytes; ++offset) {
     ASSERT_EQ(ByteAt(*image, static_cast<std::uint32_t>(0x80000 + offset)),
               static_cast<std::uint8_t>(firmware[offset]))
@@ -99,6 +107,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "S315"},
         Producer{"objcopy_Intel_HEX", "objcopy.hex",
                  "objcopy -I binary -O ihex --change-addresses 0x80000 {in} {out}", ":02000002"},
+        // The start address comes out as a type-03 record below 1 MB and as
+        // a type-05 record from 1 MB on; both store nothing.
+        Producer{"objcopy_Intel_HEX_low_entry", "objcopy_low_entry.hex",
+                 "objcopy -I binary -O ihex --change-addresses 0x80000 --set-start 0x1234 {in} "
+                 "{out}",
+                 ":04000003"},
+        Producer{"objcopy_Intel_HEX_high_entry", "objcopy_high_entry.hex",
+                 "objcopy -I binary -O ihex --change-addresses 0x80000 --set-start 0x80000 {in} "
+                 "{out}",
+                 ":04000005"},
+        Producer{"srec_cat_Intel_HEX_16_bytes", "srec_cat_16.hex",
+                 "srec_cat {in} -binary -offset 0x80000 -o {out} -intel -output_block_size=16",
+                 ":020000040008F2"},
+        Producer{"srec_cat_Intel_HEX_32_bytes", "srec_cat_32.hex",
+                 "srec_cat {in} -binary -offset 0x80000 -o {out} -intel", ":20000000",
+                 kHexCountTooLarge, 2},
         Producer{"srec_cat_S2", "srec_cat_s2.mot",
                  "srec_cat {in} -binary -offset 0x80000 -o {out} -motorola -address-length=3",
                  "S224"},

@@ -9,8 +9,10 @@
 namespace vk {
 namespace {
 
+using test::HexLine;
 using test::ImageHoldsOnly;
 using test::NewImage;
+using test::SLine;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Counting(int count, int from = 0) {
@@ -46,56 +48,79 @@ const std::string k16Bytes = "000102030405060708090A0B0C0D0E0F";
 INSTANTIATE_TEST_SUITE_P(
     Parser, SRecordLine,
     ::testing::Values(
-        SRecordCase{"S2_runs_across_an_image_line", "S214080005" + k16Bytes + "3F", kParseAccepted,
+        SRecordCase{"S2_runs_across_an_image_line", SLine('2', "080005", k16Bytes), kParseAccepted,
                     RecordEnd::kLineDone, 0x80005, Counting(16)},
-        SRecordCase{"S3_stored_like_S2", "S31500080000" + k16Bytes + "3D", kParseAccepted,
+        SRecordCase{"S3_stored_like_S2", SLine('3', "00080000", k16Bytes), kParseAccepted,
                     RecordEnd::kLineDone, 0x80000, Counting(16)},
-        SRecordCase{"S2_same_address_as_the_S3", "S214080000" + k16Bytes + "3E", kParseAccepted,
+        SRecordCase{"S2_same_address_as_the_S3", SLine('2', "080000", k16Bytes), kParseAccepted,
                     RecordEnd::kLineDone, 0x80000, Counting(16)},
         SRecordCase{"lower_case_digits",
-                    "S2080800101a2b3c4d00",
+                    SLine('2', "080010", "1a2b3c4d"),
                     kParseAccepted,
                     RecordEnd::kLineDone,
                     0x80010,
                     {0x1A, 0x2B, 0x3C, 0x4D}},
-        SRecordCase{"wrong_checksum_stored_anyway",
+        SRecordCase{"wrong_checksum_refused",
                     "S208090000112233440A",
-                    kParseAccepted,
+                    kSRecordBadChecksum,
                     RecordEnd::kLineDone,
                     0x90000,
-                    {0x11, 0x22, 0x33, 0x44}},
-        SRecordCase{"short_line_missing_pairs_read_as_zero",
-                    "S2080A0000AB5",
-                    kParseAccepted,
+                    {}},
+        SRecordCase{"one_wrong_data_digit_refused",
+                    "S208090000112233540A",
+                    kSRecordBadChecksum,
+                    RecordEnd::kLineDone,
+                    0x90000,
+                    {}},
+        SRecordCase{"line_cut_mid_record_refused",
+                    SLine('2', "0A0000", "AB05CDEF").substr(0, 13),
+                    kSRecordCutShort,
                     RecordEnd::kLineDone,
                     0xA0000,
-                    {0xAB, 0x05, 0x00, 0x00}},
+                    {}},
+        SRecordCase{"count_alone_refused_not_zero_filled",
+                    "S2FF080000",
+                    kSRecordCutShort,
+                    RecordEnd::kLineDone,
+                    0x80000,
+                    {}},
+        SRecordCase{"checksum_pair_missing_refused",
+                    SLine('2', "080000", "0102").substr(0, 14),
+                    kSRecordCutShort,
+                    RecordEnd::kLineDone,
+                    0x80000,
+                    {}},
+        // "A " reads 0x0A and "G1" reads 0; the checksum counts them so.
         SRecordCase{"non_hex_character_ends_a_number",
-                    "S2080B0000A G112",
+                    "S2070B0000A G112D1",
                     kParseAccepted,
                     RecordEnd::kLineDone,
                     0xB0000,
-                    {0x0A, 0x00, 0x12, 0x00}},
+                    {0x0A, 0x00, 0x12}},
         SRecordCase{"count_decides_the_run_not_the_length",
-                    "S2050C0000112233445566",
+                    SLine('2', "0C0000", "11") + "445566",
                     kParseAccepted,
                     RecordEnd::kLineDone,
                     0xC0000,
                     {0x11}},
         SRecordCase{"all_FF_bytes_set_no_flag",
-                    "S2080D0000FFFFFFFF00",
+                    SLine('2', "0D0000", "FFFFFFFF"),
                     kParseAccepted,
                     RecordEnd::kLineDone,
                     0xD0000,
                     {0xFF, 0xFF, 0xFF, 0xFF}},
         SRecordCase{"top_line_last_byte",
-                    "S2050FFFFF00FC",
+                    SLine('2', "0FFFFF", "00"),
                     kParseAccepted,
                     RecordEnd::kLineDone,
                     0xFFFFF,
                     {0x00}},
-        SRecordCase{
-            "S2_without_data", "S2030800007B", kParseAccepted, RecordEnd::kLineDone, 0x80000, {}},
+        SRecordCase{"S2_without_data",
+                    SLine('2', "080000", ""),
+                    kParseAccepted,
+                    RecordEnd::kLineDone,
+                    0x80000,
+                    {}},
         SRecordCase{"non_digit_type_passed_over",
                     "SX080800001122334400",
                     kParseAccepted,
@@ -111,13 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         SRecordCase{"empty_line_refused", "", kParseBadStart, RecordEnd::kLineDone, 0x80000, {}},
         SRecordCase{"leading_space_refused",
-                    " S2080800001122334400",
+                    " " + SLine('2', "080000", "11223344"),
                     kParseBadStart,
                     RecordEnd::kLineDone,
                     0x80000,
                     {}},
         SRecordCase{"S1_with_data_outside_the_image",
-                    "S107000011223344FF",
+                    SLine('1', "0000", "11223344"),
                     kParseAccepted,
                     RecordEnd::kOutOfImage,
                     0x80000,
@@ -129,15 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
                     0x80000,
                     {}},
         SRecordCase{"S2_below_the_image",
-                    "S20807FFF0112233446E",
+                    SLine('2', "07FFF0", "11223344"),
                     kParseAccepted,
                     RecordEnd::kOutOfImage,
                     0x80000,
                     {}},
-        SRecordCase{"S2_above_the_image_stores_up_to_the_top", "S2140FFFF8" + k16Bytes + "80",
+        SRecordCase{"S2_above_the_image_stores_up_to_the_top", SLine('2', "0FFFF8", k16Bytes),
                     kParseAccepted, RecordEnd::kOutOfImage, 0xFFFF8, Counting(8)},
         SRecordCase{"S3_above_one_megabyte",
-                    "S30900100000112233442E",
+                    SLine('3', "00100000", "11223344"),
                     kParseAccepted,
                     RecordEnd::kOutOfImage,
                     0x80000,
@@ -158,9 +183,10 @@ TEST(SRecordParser, RecordTypesWithoutDataArePassedOver) {
 TEST(SRecordParser, LaterRecordOverwritesButNeverClearsAFlag) {
   auto image = NewImage();
   RecordParser parser(*image);
-  ASSERT_EQ(parser.ParseSRecord("S2080800001122334400"), RecordEnd::kLineDone);
-  ASSERT_EQ(parser.ParseSRecord("S2080800005566FFFF00"), RecordEnd::kLineDone);
-  ASSERT_EQ(parser.ParseSRecord("S2080800FCFFFFFFFF00"), RecordEnd::kLineDone);
+  ASSERT_EQ(parser.ParseSRecord(SLine('2', "080000", "11223344")), RecordEnd::kLineDone);
+  ASSERT_EQ(parser.ParseSRecord(SLine('2', "080000", "5566FFFF")), RecordEnd::kLineDone);
+  ASSERT_EQ(parser.ParseSRecord(SLine('2', "0800FC", "FFFFFFFF")), RecordEnd::kLineDone);
+  ASSERT_EQ(parser.ParseStatus(), kParseAccepted);
   EXPECT_EQ(image->Cell(0x8000, 0), 0x55);
   EXPECT_EQ(image->Cell(0x8000, 1), 0x66);
   EXPECT_EQ(image->Cell(0x8000, 2), 0xFF);
@@ -168,6 +194,27 @@ TEST(SRecordParser, LaterRecordOverwritesButNeverClearsAFlag) {
   // The line of the last record only ever held 0xFF in its column 12..15.
   EXPECT_EQ(image->Cell(0x800F, 12), 0xFF);
   EXPECT_FALSE(image->LineUsed(0x800F));
+}
+
+TEST(SRecordParser, CountsTheRecordsAndBytesItStores) {
+  auto image = NewImage();
+  RecordParser parser(*image);
+  ASSERT_EQ(parser.ParseSRecord("S0030000FC"), RecordEnd::kLineDone);
+  ASSERT_EQ(parser.ParseSRecord(SLine('2', "080000", "11223344")), RecordEnd::kLineDone);
+  ASSERT_EQ(parser.ParseSRecord(SLine('3', "00080010", "55")), RecordEnd::kLineDone);
+  ASSERT_EQ(parser.ParseSRecord(SLine('2', "080020", "")), RecordEnd::kLineDone);
+  ASSERT_EQ(parser.ParseSRecord("S208090000112233440A"), RecordEnd::kLineDone);  // refused
+  EXPECT_EQ(parser.RecordsStored(), 2);
+  EXPECT_EQ(parser.BytesStored(), 5);
+}
+
+TEST(SRecordParser, OutOfImageNamesTheFirstAddressOutside) {
+  auto image = NewImage();
+  RecordParser parser(*image);
+  ASSERT_EQ(parser.ParseSRecord(SLine('2', "0FFFF8", k16Bytes)), RecordEnd::kOutOfImage);
+  EXPECT_EQ(parser.RefusedAddress(), 0x100000u);
+  ASSERT_EQ(parser.ParseSRecord(SLine('2', "07FFF0", "11")), RecordEnd::kOutOfImage);
+  EXPECT_EQ(parser.RefusedAddress(), 0x7FFF0u);
 }
 
 TEST(SRecordParser, EachParseStartsFromStatusZero) {
@@ -219,8 +266,54 @@ INSTANTIATE_TEST_SUITE_P(
                 0x80000,
                 {}},
         HexCase{"type_10", {":020000100000EE"}, kHexBadTypeDigit, 0x80000, {}},
-        HexCase{"type_04", {":020000040008F2"}, kHexUnsupportedType, 0x80000, {}},
-        HexCase{"type_05", {":0400000500000000F7"}, kHexUnsupportedType, 0x80000, {}},
+        HexCase{"type_04_alone", {":020000040008F2"}, kParseAccepted, 0x80000, {}},
+        HexCase{"type_05_passed_over", {":0400000500000000F7"}, kParseAccepted, 0x80000, {}},
+        HexCase{"type_06", {":0400000600000000F6"}, kHexUnsupportedType, 0x80000, {}},
+        HexCase{"data_after_linear_base_8",
+                {":020000040008F2", HexLine("0010", "00", "01020304")},
+                kParseAccepted,
+                0x80010,
+                {1, 2, 3, 4}},
+        HexCase{"linear_base_places_the_top_line",
+                {":02000004000FEB", HexLine("FFF0", "00", "0102")},
+                kParseAccepted,
+                0xFFFF0,
+                {1, 2}},
+        HexCase{"linear_base_10_lies_past_the_image",
+                {":020000040010EA", HexLine("0010", "00", "0102")},
+                kHexLineOutsideImage,
+                0x80000,
+                {}},
+        HexCase{"segment_after_linear_replaces_the_base",
+                {":020000040009F1", kSegment8000, HexLine("0010", "00", "0102")},
+                kParseAccepted,
+                0x80010,
+                {1, 2}},
+        HexCase{"linear_base_with_a_wrong_digit_refused",
+                {":020000040009F2"},
+                kHexAddressBadChecksum,
+                0x80000,
+                {}},
+        HexCase{"refused_linear_base_leaves_the_old_base",
+                {":020000040008F2", ":020000040009F2", HexLine("0010", "00", "0102")},
+                kParseAccepted,
+                0x80010,
+                {1, 2}},
+        HexCase{"segment_with_a_wrong_checksum_refused",
+                {":0200000280007D"},
+                kHexAddressBadChecksum,
+                0x80000,
+                {}},
+        HexCase{"segment_with_three_bytes_refused",
+                {HexLine("0000", "02", "800000")},
+                kHexAddressBadCount,
+                0x80000,
+                {}},
+        HexCase{"linear_base_with_one_byte_refused",
+                {HexLine("0000", "04", "08")},
+                kHexAddressBadCount,
+                0x80000,
+                {}},
         HexCase{"type_01_long", {":0100000100FE"}, kParseAccepted, 0x80000, {}},
         HexCase{"type_03", {":0400000300003800C1"}, kParseAccepted, 0x80000, {}},
         HexCase{"leading_space", {" :00000001FF"}, kParseBadStart, 0x80000, {}},

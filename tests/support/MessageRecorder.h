@@ -1,12 +1,13 @@
 // A message box that records what would have been shown. `on_show` runs
 // while the "box" is open, like code that waits for the user to close it.
+// Questions are recorded apart and answered with `answer`.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "image/MessageBox.h"
+#include "app/MessageBox.h"
 
 namespace vk::test {
 
@@ -14,10 +15,17 @@ class MessageRecorder : public MessageBox {
  public:
   std::vector<Message> shown;
   std::function<void(const Message&)> on_show;
+  std::vector<Message> asked;
+  bool answer = false;
 
   void Show(const Message& message) override {
     shown.push_back(message);
     if (on_show) on_show(message);
+  }
+
+  bool Ask(const Message& question) override {
+    asked.push_back(question);
+    return answer;
   }
 
   std::vector<std::string> Texts() const {

@@ -1,7 +1,5 @@
 // The modal message box, as a seam: the window shows a real one, tests record
-// what would have been shown. It lives with the image code because that is the
-// lowest layer that reports to the user (the file loader); the window and the
-// update run use the same seam.
+// what would have been shown.
 #pragma once
 
 #include <string>
@@ -16,9 +14,11 @@ enum MessageStyle : int {
 };
 
 struct Message {
-  std::string text;   // UTF-8
+  std::string text;   // UTF-8, the box's first paragraph
   std::string title;  // UTF-8
   int style = kPlainMessage;
+  // A second paragraph that explains the first in plain words; often empty.
+  std::string detail = {};
 
   friend bool operator==(const Message&, const Message&) = default;
 };
@@ -28,6 +28,8 @@ class MessageBox {
   virtual ~MessageBox() = default;
   // Returns when the user has closed the box.
   virtual void Show(const Message& message) = 0;
+  // A question with Yes and No buttons, No the default: true for Yes.
+  virtual bool Ask(const Message& question) = 0;
 };
 
 }  // namespace vk
