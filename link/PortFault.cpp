@@ -45,8 +45,9 @@ std::string PresentDevices(const PortFault& fault) {
 
 std::string NoSuchDevice(const PortFault& fault) {
   if (fault.device.empty())
-    return fault.port + " leads to no device: no link names it and the system lists fewer " +
-           "serial devices. Is the adapter plugged in? " + PresentDevices(fault) +
+    return fault.port + " leads to no device: there is no link for it in the ports folder, " +
+           "and the system lists " + std::to_string(fault.present_devices.size()) +
+           " serial devices to number. Is the adapter plugged in? " + PresentDevices(fault) +
            " Choose the port of the adapter, or link " + fault.port + " to it.";
   return PortAndDevice(fault) + ", which does not exist now" + SystemSays(fault) +
          ". Is the adapter plugged in? " + PresentDevices(fault);
