@@ -27,7 +27,7 @@ struct PortHolder {
 
 struct PortFault {
   PortFaultKind kind = PortFaultKind::Other;
-  std::string port;    // "COM3"
+  std::string port;    // "COM3"; empty for a device opened by its own name
   std::string device;  // the device the port leads to; empty when it leads to none
   // The link in the ports folder that named the device, when one did.
   std::string link;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
@@ -20,10 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-PortFault FaultAt(PortFaultKind kind, int number, const PortTarget& target) {
+PortFault FaultAt(PortFaultKind kind, const std::string& port, const PortTarget& target) {
   PortFault fault;
   fault.kind = kind;
-  fault.port = PortName(number);
+  fault.port = port;
   fault.link = target.link;
   if (target.device) {
     fault.device = *target.device;
@@ -174,28 +175,40 @@ void AddFacts(PortFault& fault) {
 
 }  // namespace
 
-PortFault DiagnoseOpenFailure(int number, const PortTarget& target,
+PortFault DiagnoseOpenFailure(const std::string& port, const PortTarget& target,
                               QSerialPort::SerialPortError error, const QString& error_text,
                               int open_errno) {
   if (!target.device) {
-    PortFault fault = FaultAt(PortFaultKind::NoSuchDevice, number, target);
+    PortFault fault = FaultAt(PortFaultKind::NoSuchDevice, port, target);
     fault.error_number = ENOENT;
     fault.system_error = target.link.empty() ? "" : std::strerror(ENOENT);
     AddFacts(fault);
     return fault;
   }
-  PortFault fault = FaultAt(KindOfQtError(error, open_errno), number, target);
+  PortFault fault = FaultAt(KindOfQtError(error, open_errno), port, target);
   fault.error_number = open_errno;
   fault.system_error = open_errno != 0 ? std::strerror(open_errno) : error_text.toStdString();
   AddFacts(fault);
   return fault;
 }
 
-PortFault DiagnoseRunFailure(int number, const PortTarget& target, const QString& error_text) {
-  PortFault fault = FaultAt(PortFaultKind::Vanished, number, target);
+PortFault DiagnoseRunFailure(const std::string& port, const PortTarget& target,
+                             const QString& error_text) {
+  PortFault fault = FaultAt(PortFaultKind::Vanished, port, target);
   fault.system_error = error_text.toStdString();
   AddFacts(fault);
   return fault;
+}
+
+int OpenErrno(const std::string& device) {
+#ifndef _WIN32
+  const int descriptor = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return errno;
+  ::close(descriptor);
+#else
+  (void)device;
+#endif
+  return 0;
 }
 
 std::string OwningGroup(const std::string& device) {

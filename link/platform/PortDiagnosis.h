@@ -15,15 +15,21 @@
 
 namespace vk {
 
-// The open of `target` as port `number` failed with `error`; `open_errno` is
-// the system's error number of opening the device directly (0 when that
-// open succeeded, e.g. when only a lock file stands in the way).
-PortFault DiagnoseOpenFailure(int number, const PortTarget& target,
+// The open of `target` as port `port` ("COM3", or empty for a device opened
+// by its own name) failed with `error`; `open_errno` is the system's error
+// number of opening the device directly (0 when that open succeeded, e.g.
+// when only a lock file stands in the way).
+PortFault DiagnoseOpenFailure(const std::string& port, const PortTarget& target,
                               QSerialPort::SerialPortError error, const QString& error_text,
                               int open_errno);
 
-// The device of the open port `number` failed or went away.
-PortFault DiagnoseRunFailure(int number, const PortTarget& target, const QString& error_text);
+// The device of the open port `port` failed or went away.
+PortFault DiagnoseRunFailure(const std::string& port, const PortTarget& target,
+                             const QString& error_text);
+
+// The system's error number of opening `device` directly for a moment,
+// without changing it; 0 when it opened.
+int OpenErrno(const std::string& device);
 
 // The group that owns `device`; empty when unknown.
 std::string OwningGroup(const std::string& device);

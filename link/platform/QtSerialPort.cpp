@@ -50,7 +50,7 @@ bool QtSerialPort::Open() {
   device_ = target_.device.value_or("");
   last_fault_.reset();
   if (!target_.device) {
-    last_fault_ = DiagnoseOpenFailure(number_, target_, QSerialPort::DeviceNotFoundError, {}, 0);
+    last_fault_ = DiagnoseOpenFailure(PortName(number_), target_, QSerialPort::DeviceNotFoundError, {}, 0);
     return false;
   }
   return OpenDevice(*target_.device);
@@ -67,7 +67,8 @@ bool QtSerialPort::OpenDevice(const std::string& device) {
   port_.setReadBufferSize(kReadBufferBytes);
   if (!port_.open(QIODevice::ReadWrite)) {
     last_fault_ =
-        DiagnoseOpenFailure(number_, target_, port_.error(), port_.errorString(), open_errno);
+        DiagnoseOpenFailure(PortName(number_), target_, port_.error(),
+                                      port_.errorString(), open_errno);
     return false;
   }
   // Whatever the line held before this open (the previous close put the
@@ -120,7 +121,7 @@ void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
                              error == QSerialPort::WriteError;
   if (!device_failed || !port_.isOpen() || failed_) return;
   failed_ = true;
-  last_fault_ = DiagnoseRunFailure(number_, target_, port_.errorString());
+  last_fault_ = DiagnoseRunFailure(PortName(number_), target_, port_.errorString());
   QMetaObject::invokeMethod(
       &port_, [this] { CloseAfterFailure(); }, Qt::QueuedConnection);
 }

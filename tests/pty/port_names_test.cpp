@@ -2,8 +2,10 @@
 
 #include <fstream>
 
+#include "link/platform/PortInventory.h"
 #include "link/platform/PortNames.h"
 #include "link/platform/QtSerialPort.h"
+#include "sim/pty/PseudoTerminal.h"
 #include "tests/pty/PtyTestSupport.h"
 
 namespace vk {
@@ -126,6 +128,41 @@ TEST(NumberedSerialDevicesTest, LeavesOutConsolesAndBuiltInNamesWithoutAPort) {
   EXPECT_EQ(ReasonToSkip("/dev/ttyS3", tty.Root()), std::nullopt);
   EXPECT_EQ(NumberedSerialDevices(listed, tty.Root()),
             (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyS1", "/dev/ttyS3"}));
+}
+
+TEST(PortInventoryTest, TellsForEachDeviceWhetherItOpensAndWhereEachPortLeads) {
+  test::EnsureQtApplication();
+  ScopedConfigHome config;
+  TtyClassFixture tty(config.Root());
+  tty.Consoles("ttyS0");
+  sim::PseudoTerminal adapter;
+  const std::vector<ListedDevice> listed = {
+      {adapter.TerminalPath(), "USB serial adapter", "Maker", 0x0403, 0x6001, "A1B2"},
+      {"/dev/ttyUSB97", "unplugged adapter", "", std::nullopt, std::nullopt, ""},
+      {"/dev/ttyS0", "", "", std::nullopt, std::nullopt, ""}};
+
+  const PortInventory inventory = TakePortInventory(listed, tty.Root());
+
+  ASSERT_EQ(inventory.devices.size(), 3u);
+  EXPECT_EQ(inventory.devices[0].fault, std::nullopt);
+  ASSERT_TRUE(inventory.devices[1].fault.has_value());
+  EXPECT_EQ(inventory.devices[1].fault->kind, PortFaultKind::NoSuchDevice);
+  EXPECT_EQ(inventory.devices[2].skipped, "the kernel console");
+  EXPECT_EQ(inventory.devices[2].fault, std::nullopt);  // not even tried
+
+  ASSERT_EQ(inventory.ports.size(), 16u);
+  EXPECT_EQ(inventory.ports[0].target.device, "/dev/ttyUSB97");  // USB adapters first
+  EXPECT_EQ(inventory.ports[1].target.device, adapter.TerminalPath());
+  EXPECT_EQ(inventory.ports[2].target.device, std::nullopt);
+
+  const std::string text = FormatPortInventory(inventory);
+  for (const std::string& expected :
+       {adapter.TerminalPath() + "  USB serial adapter  Maker  0403:6001  serial A1B2  -- can be opened",
+        std::string("/dev/ttyUSB97  unplugged adapter  -- cannot be opened: /dev/ttyUSB97, which "
+                    "does not exist now"),
+        std::string("/dev/ttyS0  -- no port number: the kernel console"),
+        "COM2  " + adapter.TerminalPath(), std::string("COM3  no device")})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nnot in:\n" << text;
 }
 
 TEST(DeviceForPortTest, NoPortWithoutALinkOpensTheKernelConsole) {
