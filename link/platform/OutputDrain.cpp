@@ -36,6 +36,13 @@ std::chrono::microseconds WireTime(std::size_t bytes, qint32 speed) {
 void OutputDrain::Handed(std::size_t bytes, qint32 speed) {
   const Clock::time_point start = std::max(Clock::now(), line_free_at_);
   line_free_at_ = start + WireTime(bytes, speed);
+  unheard_ += bytes;
+}
+
+void OutputDrain::Heard(std::size_t bytes) {
+  if (unheard_ == 0) return;
+  unheard_ -= std::min(bytes, unheard_);
+  if (unheard_ == 0) line_free_at_ = std::min(line_free_at_, Clock::now() - kAdapterSlack);
 }
 
 void OutputDrain::Wait(qintptr handle) {

@@ -3,7 +3,9 @@
 // applies at once too, also to bytes still queued in the driver or in a USB
 // adapter; those would leave at the other speed and reach the receiver as
 // data. So before either, the port waits until the driver's queue is empty
-// and the bytes handed over have had their time on the wire.
+// and the bytes handed over have had their time on the wire. The receiver
+// echoes every byte it hears, so once as many bytes came back as went out,
+// they have all left and nothing is waited for.
 #pragma once
 
 #include <QtGlobal>
@@ -24,6 +26,8 @@ class OutputDrain {
 
   // `bytes` were handed to the driver now, to leave at `speed` bit/s.
   void Handed(std::size_t bytes, qint32 speed);
+  // `bytes` came back from the far end.
+  void Heard(std::size_t bytes);
   // Waits, sleeping, until the bytes handed over have left; `handle` is the
   // open port's descriptor, or -1.
   void Wait(qintptr handle);
@@ -32,6 +36,7 @@ class OutputDrain {
 
  private:
   Clock::time_point line_free_at_{};
+  std::size_t unheard_ = 0;  // bytes handed over and not yet answered by as many
 };
 
 // The time `bytes` take on the wire at `speed`: ten bits each (start, eight

@@ -83,6 +83,7 @@ void QtSerialPort::Close() {
       // Hand the driver what is still queued (QSerialPort drops it at close)
       // and let it leave before the old settings come back.
       port_.flush();
+      drain_.Heard(static_cast<std::size_t>(port_.bytesAvailable()));
       drain_.Wait(port_.handle());
       port_.clear(QSerialPort::Input);
     }
@@ -109,6 +110,7 @@ int QtSerialPort::BytesWaiting() const {
 Bytes QtSerialPort::ReadAll() {
   if (!IsOpen()) return {};
   const QByteArray data = port_.readAll();
+  drain_.Heard(static_cast<std::size_t>(data.size()));
   return Bytes(data.begin(), data.end());
 }
 

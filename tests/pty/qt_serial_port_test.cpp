@@ -218,8 +218,18 @@ TEST(OutputDrainTest, BytesHandedWhileTheLineIsBusyQueueBehindTheOthers) {
   drain.Handed(512, 9600);
   drain.Handed(520, 9600);
   const auto after = OutputDrain::Clock::now();
-  EXPECT_GE(drain.LineFreeAt(), before + WireTime(1032, 9600));
-  EXPECT_LE(drain.LineFreeAt(), after + WireTime(1032, 9600));
+  const auto both = WireTime(512, 9600) + WireTime(520, 9600);
+  EXPECT_GE(drain.LineFreeAt(), before + both);
+  EXPECT_LE(drain.LineFreeAt(), after + both);
+}
+
+TEST(OutputDrainTest, AsManyBytesBackAsWentOutMeanTheLineIsFree) {
+  OutputDrain drain;
+  drain.Handed(1032, 9600);
+  drain.Heard(1031);  // one byte still unheard: still on its way
+  EXPECT_GT(drain.LineFreeAt(), OutputDrain::Clock::now() + std::chrono::milliseconds{900});
+  drain.Heard(5);  // the last echo and the answer
+  EXPECT_LE(drain.LineFreeAt(), OutputDrain::Clock::now());
 }
 
 TEST_F(QtSerialPortTest, AFloodIsHeldBackAtTheBoundAndNothingOfItIsLost) {
