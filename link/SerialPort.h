@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "link/PortFault.h"
 
 namespace vk {
 
@@ -39,6 +42,10 @@ class SerialPort {
   virtual int BytesWaiting() const = 0;
   // Every waiting byte in arrival order, removed from the port (Input).
   virtual Bytes ReadAll() = 0;
+
+  // Why the last Open() failed or the open port closed itself; nullopt when
+  // the port cannot tell or nothing failed since the last open.
+  virtual std::optional<PortFault> LastFault() const { return std::nullopt; }
 };
 
 // A port that fails while open (read or resource error, device unplugged)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 #include <tuple>
 
@@ -12,9 +13,29 @@ namespace {
 
 bool IsPortNumber(int number) { return number >= kFirstPortNumber && number <= kLastPortNumber; }
 
-std::string PortName(int number) { return "COM" + std::to_string(number); }
-
 #ifndef _WIN32
+
+// The name a device has in the kernel's terminal folder: "ttyS0" for "/dev/ttyS0".
+std::string KernelName(const std::string& location) {
+  return std::filesystem::path(location).filename().string();
+}
+
+bool IsKernelConsole(const std::string& name, const std::filesystem::path& tty_class) {
+  std::ifstream active(tty_class / "console" / "active");
+  std::string console;
+  while (active >> console)
+    if (console == name) return true;
+  return false;
+}
+
+// The kernel names ttyS0..ttyS31 whether or not a UART answers behind them;
+// an absent one reports the port type 0 (unknown).
+bool IsPhantomBuiltInPort(const std::string& name, const std::filesystem::path& tty_class) {
+  if (!name.starts_with("ttyS")) return false;
+  std::ifstream type_file(tty_class / name / "type");
+  int type = -1;
+  return static_cast<bool>(type_file >> type) && type == 0;
+}
 
 // Sort key of one device location: its group, the name without its numeric
 // suffix, then that suffix as a number.
@@ -45,33 +66,29 @@ DeviceKey KeyOf(const std::string& location) {
   return key;
 }
 
-// The entry COMn of the ports folder. Outer nullopt: no entry at all;
-// inner nullopt: the entry exists but leads nowhere.
-std::optional<std::optional<std::string>> DeviceFromLink(int number) {
+// The entry COMn of the ports folder, or nullopt when there is none; a link
+// whose target is gone gives a target without a device.
+std::optional<PortTarget> TargetFromLink(int number) {
   const std::filesystem::path link = PortsFolder() / PortName(number);
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(link, error))) return std::nullopt;
-  const std::filesystem::path target = std::filesystem::canonical(link, error);
-  if (error) return std::optional<std::string>{};
-  return std::optional<std::string>{target.string()};
-}
-
-std::vector<std::string> SystemSerialDevices() {
-  std::vector<std::string> locations;
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-    locations.push_back(info.systemLocation().toStdString());
-  return OrderSerialDevices(std::move(locations));
+  PortTarget target{.device = std::nullopt, .link = link.string()};
+  const std::filesystem::path device = std::filesystem::canonical(link, error);
+  if (!error) target.device = device.string();
+  return target;
 }
 
 #endif
 
 }  // namespace
 
+std::string PortName(int number) { return "COM" + std::to_string(number); }
+
 #ifdef _WIN32
 
-std::optional<std::string> DeviceForPort(int number) {
-  if (!IsPortNumber(number)) return std::nullopt;
-  return PortName(number);
+PortTarget ResolvePort(int number) {
+  if (!IsPortNumber(number)) return {};
+  return PortTarget{.device = PortName(number), .link = {}};
 }
 
 #else
@@ -103,12 +120,40 @@ std::vector<std::string> OrderSerialDevices(std::vector<std::string> locations) 
   return ordered;
 }
 
-std::optional<std::string> DeviceForPort(int number) {
-  if (!IsPortNumber(number)) return std::nullopt;
-  if (auto linked = DeviceFromLink(number)) return *linked;
-  const std::vector<std::string> devices = SystemSerialDevices();
-  if (static_cast<std::size_t>(number) > devices.size()) return std::nullopt;
-  return devices[number - 1];
+std::optional<std::string> ReasonToSkip(const std::string& location,
+                                        const std::filesystem::path& tty_class) {
+  const std::string name = KernelName(location);
+  if (IsKernelConsole(name, tty_class)) return "the kernel console";
+  if (IsPhantomBuiltInPort(name, tty_class)) return "no serial port behind it";
+  return std::nullopt;
+}
+
+std::vector<std::string> NumberedSerialDevices(std::vector<std::string> listed,
+                                               const std::filesystem::path& tty_class) {
+  std::erase_if(listed, [&](const std::string& location) {
+    return ReasonToSkip(location, tty_class).has_value();
+  });
+  return OrderSerialDevices(std::move(listed));
+}
+
+std::vector<std::string> ListedSerialDevices() {
+  std::vector<std::string> locations;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+    locations.push_back(info.systemLocation().toStdString());
+  return locations;
+}
+
+PortTarget ResolvePort(int number, const std::vector<std::string>& numbered_devices) {
+  if (!IsPortNumber(number)) return {};
+  if (auto linked = TargetFromLink(number)) return *linked;
+  if (static_cast<std::size_t>(number) > numbered_devices.size()) return {};
+  return PortTarget{.device = numbered_devices[number - 1], .link = {}};
+}
+
+PortTarget ResolvePort(int number) {
+  if (!IsPortNumber(number)) return {};
+  if (auto linked = TargetFromLink(number)) return *linked;
+  return ResolvePort(number, NumberedSerialDevices(ListedSerialDevices()));
 }
 
 #endif

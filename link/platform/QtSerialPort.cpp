@@ -3,7 +3,8 @@
 #include <QMetaObject>
 #include <charconv>
 
-#include "link/platform/PortNames.h"
+#include "link/platform/ControlLines.h"
+#include "link/platform/PortDiagnosis.h"
 
 namespace vk {
 
@@ -33,8 +34,11 @@ void QtSerialPort::SetSettings(const std::string& settings) {
   speed_ = speed;
   // Every transfer applies its speed again; QSerialPort would rewrite the
   // terminal settings each time (through a custom speed and back), so only a
-  // real change goes to the port.
-  if (port_.isOpen() && port_.baudRate() != speed_) port_.setBaudRate(speed_);
+  // real change goes to the port, after the bytes queued for the old one.
+  if (!port_.isOpen() || port_.baudRate() == speed_) return;
+  port_.flush();
+  drain_.Wait(port_.handle());
+  port_.setBaudRate(speed_);
 }
 
 bool QtSerialPort::IsOpen() const { return port_.isOpen() && !failed_; }
@@ -42,16 +46,31 @@ bool QtSerialPort::IsOpen() const { return port_.isOpen() && !failed_; }
 bool QtSerialPort::Open() {
   if (IsOpen()) return true;
   Close();
-  const std::optional<std::string> device = DeviceForPort(number_);
-  device_ = device.value_or("");
-  if (!device) return false;
-  port_.setPortName(QString::fromStdString(*device));
+  target_ = ResolvePort(number_);
+  device_ = target_.device.value_or("");
+  last_fault_.reset();
+  if (!target_.device) {
+    last_fault_ = DiagnoseOpenFailure(PortName(number_), target_, QSerialPort::DeviceNotFoundError, {}, 0);
+    return false;
+  }
+  return OpenDevice(*target_.device);
+}
+
+bool QtSerialPort::OpenDevice(const std::string& device) {
+  const int open_errno = KeepControlLinesOnClose(device);
+  port_.setPortName(QString::fromStdString(device));
   port_.setBaudRate(speed_);
   port_.setDataBits(QSerialPort::Data8);
   port_.setParity(QSerialPort::NoParity);
   port_.setStopBits(QSerialPort::OneStop);
   port_.setFlowControl(QSerialPort::NoFlowControl);
-  if (!port_.open(QIODevice::ReadWrite)) return false;
+  port_.setReadBufferSize(kReadBufferBytes);
+  if (!port_.open(QIODevice::ReadWrite)) {
+    last_fault_ =
+        DiagnoseOpenFailure(PortName(number_), target_, port_.error(),
+                                      port_.errorString(), open_errno);
+    return false;
+  }
   // Whatever the line held before this open (the previous close put the
   // terminal back to its old settings) is not part of any reply.
   port_.clear();
@@ -61,8 +80,11 @@ bool QtSerialPort::Open() {
 void QtSerialPort::Close() {
   if (port_.isOpen()) {
     if (!failed_) {
-      // Hand the driver what is still queued; QSerialPort drops it at close.
+      // Hand the driver what is still queued (QSerialPort drops it at close)
+      // and let it leave before the old settings come back.
       port_.flush();
+      drain_.Heard(static_cast<std::size_t>(port_.bytesAvailable()));
+      drain_.Wait(port_.handle());
       port_.clear(QSerialPort::Input);
     }
     port_.close();
@@ -75,6 +97,7 @@ bool QtSerialPort::Write(std::span<const std::uint8_t> bytes) {
   if (!IsOpen()) return false;
   const auto size = static_cast<qint64>(bytes.size());
   if (port_.write(reinterpret_cast<const char*>(bytes.data()), size) != size) return false;
+  drain_.Handed(bytes.size(), speed_);
   // QSerialPort writes only from the event loop; pushing now saves a pass.
   port_.flush();
   return !failed_;
@@ -87,6 +110,7 @@ int QtSerialPort::BytesWaiting() const {
 Bytes QtSerialPort::ReadAll() {
   if (!IsOpen()) return {};
   const QByteArray data = port_.readAll();
+  drain_.Heard(static_cast<std::size_t>(data.size()));
   return Bytes(data.begin(), data.end());
 }
 
@@ -99,6 +123,7 @@ void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
                              error == QSerialPort::WriteError;
   if (!device_failed || !port_.isOpen() || failed_) return;
   failed_ = true;
+  last_fault_ = DiagnoseRunFailure(PortName(number_), target_, port_.errorString());
   QMetaObject::invokeMethod(
       &port_, [this] { CloseAfterFailure(); }, Qt::QueuedConnection);
 }

@@ -4,14 +4,23 @@
 #pragma once
 
 #include <QSerialPort>
+#include <optional>
 #include <string>
 
+#include "link/PortFault.h"
 #include "link/SerialPort.h"
+#include "link/platform/OutputDrain.h"
+#include "link/platform/PortNames.h"
 
 namespace vk {
 
 class QtSerialPort : public SerialPort {
  public:
+  // Received bytes held at most; beyond it the driver keeps them (and a flood
+  // is throttled there) until a read makes room. The largest reply awaited in
+  // one piece is a loader packet's echo and answer, 1036 bytes.
+  static constexpr qint64 kReadBufferBytes = 4096;
+
   QtSerialPort();
   ~QtSerialPort() override;
   QtSerialPort(const QtSerialPort&) = delete;
@@ -32,8 +41,12 @@ class QtSerialPort : public SerialPort {
 
   // The device of the last Open() attempt, for the window's status texts.
   const std::string& Device() const { return device_; }
+  // Why the last Open() failed or the open port closed itself; kept after the
+  // close, until the next Open().
+  std::optional<PortFault> LastFault() const override { return last_fault_; }
 
  private:
+  bool OpenDevice(const std::string& device);
   void OnError(QSerialPort::SerialPortError error);
   void CloseAfterFailure();
 
@@ -42,6 +55,9 @@ class QtSerialPort : public SerialPort {
   std::string settings_ = "38400,n,8,1";
   qint32 speed_ = 38400;
   std::string device_;
+  PortTarget target_;
+  OutputDrain drain_;
+  std::optional<PortFault> last_fault_;
   // Set when the device failed under an open port; the port counts as closed
   // from then on, and really closes in the next pass of the event loop.
   bool failed_ = false;

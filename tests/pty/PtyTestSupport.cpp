@@ -2,6 +2,10 @@
 
 #include "image/FirmwareLines.h"
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -107,6 +111,17 @@ int ReceiverProcess::AwaitExit(std::chrono::milliseconds limit) {
 std::string ReceiverProcess::Output() {
   output_ += process_.readAll().toStdString();
   return output_;
+}
+
+void LeaveLineAt(const std::string& terminal, int speed) {
+  const int descriptor = ::open(terminal.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) throw std::runtime_error("open " + terminal);
+  termios settings{};
+  ::tcgetattr(descriptor, &settings);
+  ::cfsetspeed(&settings, speed == 57600 ? B57600 : speed == 9600 ? B9600 : B38400);
+  const bool set = ::tcsetattr(descriptor, TCSANOW, &settings) == 0;
+  ::close(descriptor);
+  if (!set) throw std::runtime_error("tcsetattr " + terminal);
 }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

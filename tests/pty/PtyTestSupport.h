@@ -69,6 +69,9 @@ class ReceiverProcess {
   std::string terminal_;
 };
 
+// Sets the line speed of `terminal` as another program would leave it.
+void LeaveLineAt(const std::string& terminal, int speed);
+
 // Pumps the Qt event loop until `done` holds or `limit` has passed; true when
 // `done` held.
 bool PumpUntil(const std::function<bool()>& done,

@@ -18,7 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kPort = 9;
+constexpr int kSpeedOption9600 = 0;
 constexpr int kSpeedOption38400 = 1;
+constexpr int kSpeedOption57600 = 2;
 constexpr std::uint32_t kTopBlockStart = 0xFF000;
 
 std::uint8_t ImageByte(std::uint32_t address) {
@@ -103,6 +105,22 @@ TEST_F(LoaderOverPtyTest, UnpluggedReceiverEndsProgrammingAsAPortFailure) {
   EXPECT_FALSE(port_.IsOpen());
   EXPECT_FALSE(timer_.IsArmed());
   EXPECT_EQ(receiver_.AwaitExit(3000ms), 0) << receiver_.Output();
+}
+
+// The loader-only fall-back after a run was killed at 57600 bit/s: the
+// receiver's loader listens at 57600, and the port was left at that speed.
+// The erase at 9600 goes unanswered; its last half must still leave at 9600,
+// not at the 57600 that closing the port puts back, or the receiver takes it
+// as the start of a packet and the erase at 57600 fails too.
+TEST_F(LoaderOverPtyTest, RecoveryWorksWhateverSpeedThePortWasLeftAt) {
+  ASSERT_TRUE(StartReceiver({"--speed", "57600"})) << receiver_.Output();
+  test::LeaveLineAt(receiver_.Terminal(), 57600);
+
+  view_.speed_option = kSpeedOption9600;
+  EXPECT_NE(flash_.BootErase(), 4);  // unanswered: the loader listens at 57600
+  view_.speed_option = kSpeedOption57600;
+  EXPECT_EQ(flash_.BootErase(), 4) << receiver_.Output();
+  EXPECT_EQ(flash_.BootFinish(), 2) << receiver_.Output();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QSerialPortInfo>
 #include <fstream>
 
+#include "link/platform/PortInventory.h"
 #include "link/platform/PortNames.h"
 #include "link/platform/QtSerialPort.h"
+#include "sim/pty/PseudoTerminal.h"
 #include "tests/pty/PtyTestSupport.h"
 
 namespace vk {
@@ -76,20 +77,102 @@ TEST(DeviceForPortTest, LinkWhoseTargetIsGoneNamesNoDevice) {
   EXPECT_EQ(DeviceForPort(1), std::nullopt);
 }
 
-TEST(DeviceForPortTest, WithoutLinkTheSystemsDevicesCountFromOne) {
+TEST(DeviceForPortTest, WithoutLinkTheNumberedDevicesCountFromOne) {
   ScopedConfigHome config;
-  const std::vector<std::string> reported = [] {
-    std::vector<std::string> locations;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-      locations.push_back(info.systemLocation().toStdString());
-    return OrderSerialDevices(locations);
-  }();
-  for (int number = 1; number <= 16; ++number) {
-    const auto expected = static_cast<std::size_t>(number) <= reported.size()
-                              ? std::optional<std::string>(reported[number - 1])
-                              : std::nullopt;
-    EXPECT_EQ(DeviceForPort(number), expected) << "COM" << number;
+  config.LinkPort(2, config.Root() / "linked");
+  const std::vector<std::string> numbered = {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyACM0"};
+
+  EXPECT_EQ(ResolvePort(1, numbered).device, "/dev/ttyUSB0");
+  EXPECT_EQ(ResolvePort(1, numbered).link, "");
+  // A link takes its number; the devices keep theirs.
+  EXPECT_EQ(ResolvePort(2, numbered).device, std::nullopt);
+  EXPECT_EQ(ResolvePort(2, numbered).link, (PortsFolder() / "COM2").string());
+  EXPECT_EQ(ResolvePort(3, numbered).device, "/dev/ttyACM0");
+  EXPECT_EQ(ResolvePort(4, numbered).device, std::nullopt);
+  EXPECT_EQ(ResolvePort(4, numbered).link, "");
+}
+
+// A kernel terminal folder as /sys/class/tty shows it: the console list and
+// the port type of each built-in port.
+class TtyClassFixture {
+ public:
+  explicit TtyClassFixture(const std::filesystem::path& root) : root_(root / "tty-class") {
+    std::filesystem::create_directories(root_ / "console");
   }
+  void Consoles(const std::string& active) const {
+    std::ofstream(root_ / "console" / "active") << active << "\n";
+  }
+  void BuiltInPort(const std::string& name, int type) const {
+    std::filesystem::create_directories(root_ / name);
+    std::ofstream(root_ / name / "type") << type << "\n";
+  }
+  const std::filesystem::path& Root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+TEST(NumberedSerialDevicesTest, LeavesOutConsolesAndBuiltInNamesWithoutAPort) {
+  ScopedConfigHome config;
+  TtyClassFixture tty(config.Root());
+  tty.Consoles("tty0 ttyS0");
+  tty.BuiltInPort("ttyS0", 4);  // a 16550A, but the kernel's console
+  tty.BuiltInPort("ttyS1", 4);  // a 16550A
+  tty.BuiltInPort("ttyS2", 0);  // the kernel's name only
+  const std::vector<std::string> listed = {"/dev/ttyS2", "/dev/ttyS1", "/dev/ttyS0",
+                                           "/dev/ttyUSB0", "/dev/ttyS3"};
+
+  EXPECT_EQ(ReasonToSkip("/dev/ttyS0", tty.Root()), "the kernel console");
+  EXPECT_EQ(ReasonToSkip("/dev/ttyS2", tty.Root()), "no serial port behind it");
+  // Without a port type to read (no such entry), the device keeps its number.
+  EXPECT_EQ(ReasonToSkip("/dev/ttyS3", tty.Root()), std::nullopt);
+  EXPECT_EQ(NumberedSerialDevices(listed, tty.Root()),
+            (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyS1", "/dev/ttyS3"}));
+}
+
+TEST(PortInventoryTest, TellsForEachDeviceWhetherItOpensAndWhereEachPortLeads) {
+  test::EnsureQtApplication();
+  ScopedConfigHome config;
+  TtyClassFixture tty(config.Root());
+  tty.Consoles("ttyS0");
+  sim::PseudoTerminal adapter;
+  const std::vector<ListedDevice> listed = {
+      {adapter.TerminalPath(), "USB serial adapter", "Maker", 0x0403, 0x6001, "A1B2"},
+      {"/dev/ttyUSB97", "unplugged adapter", "", std::nullopt, std::nullopt, ""},
+      {"/dev/ttyS0", "", "", std::nullopt, std::nullopt, ""}};
+
+  const PortInventory inventory = TakePortInventory(listed, tty.Root());
+
+  ASSERT_EQ(inventory.devices.size(), 3u);
+  EXPECT_EQ(inventory.devices[0].fault, std::nullopt);
+  ASSERT_TRUE(inventory.devices[1].fault.has_value());
+  EXPECT_EQ(inventory.devices[1].fault->kind, PortFaultKind::NoSuchDevice);
+  EXPECT_EQ(inventory.devices[2].skipped, "the kernel console");
+  EXPECT_EQ(inventory.devices[2].fault, std::nullopt);  // not even tried
+
+  ASSERT_EQ(inventory.ports.size(), 16u);
+  EXPECT_EQ(inventory.ports[0].target.device, "/dev/ttyUSB97");  // USB adapters first
+  EXPECT_EQ(inventory.ports[1].target.device, adapter.TerminalPath());
+  EXPECT_EQ(inventory.ports[2].target.device, std::nullopt);
+
+  const std::string text = FormatPortInventory(inventory);
+  for (const std::string& expected :
+       {adapter.TerminalPath() + "  USB serial adapter  Maker  0403:6001  serial A1B2  -- can be opened",
+        std::string("/dev/ttyUSB97  unplugged adapter  -- cannot be opened: /dev/ttyUSB97, which "
+                    "does not exist now"),
+        std::string("/dev/ttyS0  -- no port number: the kernel console"),
+        "COM2  " + adapter.TerminalPath(), std::string("COM3  no device")})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nnot in:\n" << text;
+}
+
+TEST(DeviceForPortTest, NoPortWithoutALinkOpensTheKernelConsole) {
+  ScopedConfigHome config;
+  std::ifstream active(kTtyClassFolder / "console" / "active");
+  std::vector<std::string> consoles;
+  for (std::string name; active >> name;) consoles.push_back("/dev/" + name);
+  for (int number = kFirstPortNumber; number <= kLastPortNumber; ++number)
+    for (const std::string& console : consoles)
+      EXPECT_NE(DeviceForPort(number), console) << PortName(number);
 }
 
 TEST(QtSerialPortOpenTest, PortWithoutDeviceFailsCleanly) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <termios.h>
 
+#include <future>
+#include <functional>
+#include <numeric>
+#include <thread>
+
+#include "link/platform/OutputDrain.h"
 #include "link/platform/QtSerialPort.h"
 #include "sim/pty/PseudoTerminal.h"
 #include "tests/pty/PtyTestSupport.h"
@@ -147,6 +153,124 @@ TEST_F(QtSerialPortTest, ReopensAfterAFailureOnceTheDeviceIsBack) {
   PumpUntil([] { return false; }, std::chrono::milliseconds{50});
   EXPECT_TRUE(port_.IsOpen());
   EXPECT_EQ(port_.ReadAll(), (Bytes{'O', 'K'}));
+}
+
+// What the far end found when it read late, as a slow line delivers: the
+// bytes and the speed the line was set to at that moment.
+struct LateRead {
+  Bytes bytes;
+  int speed = 0;
+};
+
+std::future<LateRead> ReadLate(sim::PseudoTerminal& line, std::chrono::milliseconds delay) {
+  return std::async(std::launch::async, [&line, delay] {
+    std::this_thread::sleep_for(delay);
+    const int speed = line.LineSpeed();
+    return LateRead{line.Read(), speed};
+  });
+}
+
+struct DrainCase {
+  const char* name;
+  std::function<void(QtSerialPort&)> next_step;
+
+  friend void PrintTo(const DrainCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class QtSerialPortDrainTest : public QtSerialPortTest,
+                              public ::testing::WithParamInterface<DrainCase> {};
+
+// Half a packet at 9600 bit/s is 540 ms on the wire; the far end reads after
+// 100 ms, long before the bytes could have left.
+TEST_P(QtSerialPortDrainTest, BytesLeaveAtTheSpeedTheyWereWrittenFor) {
+  test::LeaveLineAt(line_.TerminalPath(), 57600);  // as a killed run leaves it
+  port_.SetSettings("9600,n,8,1");
+  ASSERT_TRUE(port_.Open());
+  const Bytes half_packet(520, 0x5A);
+  std::future<LateRead> far_end = ReadLate(line_, std::chrono::milliseconds{100});
+
+  ASSERT_TRUE(port_.Write(half_packet));
+  GetParam().next_step(port_);
+
+  const LateRead read = far_end.get();
+  EXPECT_EQ(read.bytes, half_packet);
+  EXPECT_EQ(read.speed, 9600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QtSerialPortDrainTest,
+    ::testing::Values(DrainCase{"Close", [](QtSerialPort& port) { port.Close(); }},
+                      DrainCase{"SpeedChange",
+                                [](QtSerialPort& port) { port.SetSettings("57600,n,8,1"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WireTimeTest, TenBitsPerByteAtTheLineSpeed) {
+  using std::chrono::microseconds;
+  EXPECT_EQ(WireTime(520, 9600), microseconds{541666});
+  EXPECT_EQ(WireTime(1032, 57600), microseconds{179166});
+  EXPECT_EQ(WireTime(0, 38400), microseconds{0});
+  EXPECT_EQ(WireTime(10, 0), microseconds{0});  // no speed: nothing to wait for
+}
+
+TEST(OutputDrainTest, BytesHandedWhileTheLineIsBusyQueueBehindTheOthers) {
+  OutputDrain drain;
+  const auto before = OutputDrain::Clock::now();
+  drain.Handed(512, 9600);
+  drain.Handed(520, 9600);
+  const auto after = OutputDrain::Clock::now();
+  const auto both = WireTime(512, 9600) + WireTime(520, 9600);
+  EXPECT_GE(drain.LineFreeAt(), before + both);
+  EXPECT_LE(drain.LineFreeAt(), after + both);
+}
+
+TEST(OutputDrainTest, AsManyBytesBackAsWentOutMeanTheLineIsFree) {
+  OutputDrain drain;
+  drain.Handed(1032, 9600);
+  drain.Heard(1031);  // one byte still unheard: still on its way
+  EXPECT_GT(drain.LineFreeAt(), OutputDrain::Clock::now() + std::chrono::milliseconds{900});
+  drain.Heard(5);  // the last echo and the answer
+  EXPECT_LE(drain.LineFreeAt(), OutputDrain::Clock::now());
+}
+
+TEST_F(QtSerialPortTest, AFloodIsHeldBackAtTheBoundAndNothingOfItIsLost) {
+  ASSERT_TRUE(port_.Open());
+  const Bytes chunk(4096, 0xA5);
+  std::size_t sent = 0;
+  int most_waiting = 0;
+  // The far end sends until the line takes no more; the port does not read.
+  PumpUntil([&] {
+    const std::size_t taken = line_.Write(chunk);
+    sent += taken;
+    most_waiting = std::max(most_waiting, port_.BytesWaiting());
+    return taken == 0 && sent > 0 && port_.BytesWaiting() > 0;
+  });
+  PumpUntil([] { return false; }, std::chrono::milliseconds{50});
+  most_waiting = std::max(most_waiting, port_.BytesWaiting());
+  EXPECT_LE(most_waiting, QtSerialPort::kReadBufferBytes);
+  EXPECT_GT(sent, static_cast<std::size_t>(QtSerialPort::kReadBufferBytes));
+
+  std::size_t received = 0;
+  PumpUntil([&] {
+    received += port_.ReadAll().size();
+    return received == sent;
+  });
+  EXPECT_EQ(received, sent);
+}
+
+TEST_F(QtSerialPortTest, ClosingLeavesTheControlLinesUp) {
+  termios settings{};
+  ASSERT_EQ(::tcgetattr(line_.Descriptor(), &settings), 0);
+  settings.c_cflag |= HUPCL;  // a USB adapter starts so; a pseudo-terminal does not
+  ASSERT_EQ(::tcsetattr(line_.Descriptor(), TCSANOW, &settings), 0);
+
+  ASSERT_TRUE(port_.Open());
+  port_.Close();
+  ASSERT_TRUE(port_.Open());
+  port_.Close();
+
+  ASSERT_EQ(::tcgetattr(line_.Descriptor(), &settings), 0);
+  EXPECT_EQ(settings.c_cflag & HUPCL, 0u) << "a close with HUPCL drops DTR and RTS";
+  EXPECT_EQ(line_.LineSpeed(), 38400);  // the rest as it was before the open
 }
 
 }  // namespace
