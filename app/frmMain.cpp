@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "app/HelpMenu.h"
 #include "app/ImageMessages.h"
 #include "image/ImageFile.h"
 #include "ui_frmMain.h"
@@ -23,6 +24,8 @@ constexpr char kServiceCaption[] = "乙π";
 constexpr char kPlainCaption[] = "Corvel";
 // The fifth double-click on the status box reveals the service controls.
 constexpr std::int16_t kRevealClicks = 5;
+// Room left around the revealed controls when the window grows to show them.
+constexpr int kRevealMargin = 8;
 
 // The form's face at the point sizes of the layout. Away from Windows the
 // installed IPA P Gothic stands in: proportional too, so captions keep
@@ -70,6 +73,8 @@ frmMain::frmMain(FormSeams seams, QWidget* parent)
       messages_(seams.messages),
       device_for_port_(std::move(seams.device_for_port)),
       is_pseudo_terminal_(std::move(seams.is_pseudo_terminal)),
+      log_folder_(std::move(seams.log_folder)),
+      open_folder_(std::move(seams.open_folder)),
       image_(std::make_unique<MemoryImage>()),
       firmware_lines_(std::make_unique<FirmwareLines>()),
       view_(*this, *ui_),
@@ -123,6 +128,11 @@ void frmMain::ConnectControls() {
   }
   ui_->mnuPort->setToolTipsVisible(true);
   connect(ui_->mnuPort, &QMenu::aboutToShow, this, &frmMain::RefreshPortTips);
+  const HelpActions help = AddHelpMenu(*ui_->menubar);
+  connect(help.show_log_folder, &QAction::triggered, this, &frmMain::mnuShowLogFolder_Click);
+  connect(help.about, &QAction::triggered, this, &frmMain::mnuAbout_Click);
+  for (QMenu* menu : ui_->menubar->findChildren<QMenu*>())
+    connect(menu, &QMenu::aboutToHide, this, &frmMain::FocusStart, Qt::QueuedConnection);
 
   connect(ui_->cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
   const std::array macros = {ui_->cmdMacro_0, ui_->cmdMacro_1, ui_->cmdMacro_2};
@@ -139,6 +149,7 @@ void frmMain::ConnectControls() {
   connect(ui_->cmdCheckSum, &QPushButton::clicked, this, &frmMain::cmdCheckSum_Click);
   connect(ui_->txtPinNumber, &QLineEdit::textChanged, this, &frmMain::txtPinNumber_Change);
   ui_->Text1->installEventFilter(this);
+  ui_->Label1->installEventFilter(this);
   ui_->Text3->installEventFilter(this);
 }
 
@@ -161,10 +172,46 @@ void frmMain::RefreshPortTips() {
 void frmMain::Text1_DblClick() {
   if (hidden_activate_counter_ < kRevealClicks) ++hidden_activate_counter_;
   if (hidden_activate_counter_ < kRevealClicks) return;
-  const std::array<QWidget*, 7> revealed = {ui_->Command11, ui_->Command8,    ui_->Command9,
-                                            ui_->Command10, ui_->cmdCheckSum, ui_->txtCsStt,
-                                            ui_->txtCsStp};
-  for (QWidget* control : revealed) control->setVisible(true);
+  RevealServiceControls();
+}
+
+void frmMain::Label1_DblClick() {
+  if (version_label_clicks_ < kRevealClicks) ++version_label_clicks_;
+  if (version_label_clicks_ < kRevealClicks) return;
+  RevealServiceControls();
+  GrowToShowServiceControls();
+}
+
+std::array<QWidget*, 7> frmMain::ServiceControls() const {
+  return {ui_->Command11,   ui_->Command8, ui_->Command9, ui_->Command10,
+          ui_->cmdCheckSum, ui_->txtCsStt, ui_->txtCsStp};
+}
+
+void frmMain::RevealServiceControls() {
+  for (QWidget* control : ServiceControls()) control->setVisible(true);
+}
+
+// Most of the revealed controls lie beyond the start-up size; the window grows
+// (never shrinks) until all of them and the status bar fit.
+void frmMain::GrowToShowServiceControls() {
+  QRect covered;
+  for (const QWidget* control : ServiceControls()) covered |= control->geometry();
+  const QPoint corner = ui_->centralwidget->mapTo(this, covered.bottomRight());
+  const QSize needed(corner.x() + kRevealMargin, corner.y() + kRevealMargin + statusBar()->height());
+  resize(size().expandedTo(needed));
+}
+
+void frmMain::mnuShowLogFolder_Click() {
+  QDir().mkpath(log_folder_);
+  if (open_folder_) open_folder_(log_folder_);
+}
+
+void frmMain::mnuAbout_Click() {
+  messages_.Show(AboutMessage({ImageSourceText(), QString::fromLatin1(qVersion()), log_folder_}));
+}
+
+void frmMain::FocusStart() {
+  if (ui_->cmdStart->isEnabled()) ui_->cmdStart->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::txtPinNumber_Change() {
@@ -241,13 +288,20 @@ void frmMain::RunExclusive(const std::function<void()>& procedure) {
   link_busy_ = true;
   procedure();
   link_busy_ = false;
+  FocusStart();
   if (close_pending_) close();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui_->Text1 && event->type() == QEvent::MouseButtonDblClick) {
-    Text1_DblClick();
-    return true;
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == ui_->Text1) {
+      Text1_DblClick();
+      return true;
+    }
+    if (watched == ui_->Label1) {
+      Label1_DblClick();
+      return true;
+    }
   }
   if (watched == ui_->Text3) {
     switch (event->type()) {

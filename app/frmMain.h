@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +43,10 @@ struct FormSeams {
   // Whether a device is a pseudo-terminal (the simulated receiver's); none
   // is when not given.
   std::function<bool(const std::string&)> is_pseudo_terminal = {};
+  // The folder of the run logs; tests give a temporary one.
+  QString log_folder = {};
+  // Opens a folder in the desktop's file manager ("Show log folder").
+  std::function<void(const QString&)> open_folder = {};
 };
 
 class frmMain : public QMainWindow {
@@ -57,6 +63,11 @@ class frmMain : public QMainWindow {
   // Handlers, named after their control and event.
   void mnuCom_Click(int index);
   void Text1_DblClick();
+  // The version label counts its own double-clicks; the fifth reveals the
+  // service controls as Text1's does, and grows the window to show them.
+  void Label1_DblClick();
+  void mnuShowLogFolder_Click();
+  void mnuAbout_Click();
   void txtPinNumber_Change();
   void cmdStart_Click();
   void cmdMacro_Click(int index);
@@ -103,6 +114,11 @@ class frmMain : public QMainWindow {
   // simulated receiver's pseudo-terminal.
   bool StandInNeedsConfirmation() const;
   void RefreshPortTips();
+  std::array<QWidget*, 7> ServiceControls() const;
+  void RevealServiceControls();
+  void GrowToShowServiceControls();
+  // After a menu closes or a run ends, Space presses Start again.
+  void FocusStart();
   void ServiceStep_Click(std::string_view button);
   // The port, timer and reply buffer serve one procedure at a time, and a
   // wait keeps the window's events flowing: while one procedure runs, every
@@ -114,6 +130,8 @@ class frmMain : public QMainWindow {
   ClosableMessages messages_;
   std::function<std::optional<std::string>(int)> device_for_port_;
   std::function<bool(const std::string&)> is_pseudo_terminal_;
+  QString log_folder_;
+  std::function<void(const QString&)> open_folder_;
   ImageSourceLabel* image_source_ = nullptr;  // owned by the status bar
   bool file_loaded_ = false;
   std::unique_ptr<MemoryImage> image_;
@@ -124,6 +142,7 @@ class frmMain : public QMainWindow {
   UpdateRun run_;
   ServicePanel panel_;
   std::int16_t hidden_activate_counter_ = 0;
+  std::int16_t version_label_clicks_ = 0;
   bool link_busy_ = false;
   bool close_pending_ = false;
   bool shown_once_ = false;

@@ -53,7 +53,9 @@ void WindowFixture::Build(sim::ReceiverOptions options, int receiver_port) {
                     if (found == devices_.end()) return std::nullopt;
                     return found->second;
                   },
-                  [this](const std::string& device) { return pseudo_terminals_.contains(device); }};
+                  [this](const std::string& device) { return pseudo_terminals_.contains(device); },
+                  log_folder_,
+                  [this](const QString& folder) { opened_folders_ << folder; }};
   window_ = std::make_unique<frmMain>(std::move(seams));
   messages_.Watch(window_.get());
 }

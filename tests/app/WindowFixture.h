@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
@@ -92,6 +93,10 @@ class WindowFixture : public ::testing::Test {
   void DuringNextWait(std::function<void()> action) { during_wait_ = std::move(action); }
 
   BoxRecorder messages_;
+  // The run logs go to a fresh temporary folder, never the real home.
+  QTemporaryDir data_folder_;
+  QString log_folder_ = data_folder_.filePath(QStringLiteral("logs"));
+  QStringList opened_folders_;  // what "Show log folder" asked to open
   std::map<int, std::string> devices_;
   std::set<std::string> pseudo_terminals_;
 
