@@ -20,4 +20,13 @@ bool ClosableMessages::Ask(const Message& question) {
   return !silenced_ && messages_.Ask(question);
 }
 
+void ClosableMessages::AskWithoutWaiting(const Message& question,
+                                         std::function<void(bool)> answered) {
+  if (silenced_) {
+    answered(false);
+    return;
+  }
+  messages_.AskWithoutWaiting(question, std::move(answered));
+}
+
 }  // namespace vk

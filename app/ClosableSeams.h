@@ -38,6 +38,7 @@ class ClosableMessages final : public MessageBox {
   void Silence() { silenced_ = true; }
   void Show(const Message& message) override;
   bool Ask(const Message& question) override;
+  void AskWithoutWaiting(const Message& question, std::function<void(bool)> answered) override;
 
  private:
   MessageBox& messages_;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "app/CloseQuestion.h"
 #include "app/HelpMenu.h"
 #include "app/ImageMessages.h"
 #include "image/ImageFile.h"
@@ -100,9 +101,11 @@ void frmMain::Form_Load() {
 // Below the controls of the layout, which keep their places: the window grows
 // by the bar's height. The bar's message area stays free for the run.
 void frmMain::SetUpStatusBar() {
-  image_source_ = new ImageSourceLabel;
+  image_source_ = new ElidedLabel(QStringLiteral("imageSource"));
   image_source_->SetFullText(QString::fromStdString(CarriedImageText(CarriesStandInFirmware())));
   statusBar()->addPermanentWidget(image_source_);
+  run_status_ = new ElidedLabel(QStringLiteral("runStatus"));
+  statusBar()->addWidget(run_status_, 1);
   setAcceptDrops(true);
 }
 
@@ -324,17 +327,37 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-// A close during a run shuts the port, so the run fails at its next wait and
-// unwinds without further boxes; the window then closes (RunExclusive).
+// Closing while the receiver's flash is written asks first, without holding
+// up the run; closing at any other time during a run, or answering "Stop",
+// shuts the port, so the run fails at its next wait and unwinds without
+// further boxes; the window then closes (RunExclusive).
 void frmMain::closeEvent(QCloseEvent* event) {
   if (!link_busy_) {
     event->accept();
     return;
   }
+  event->ignore();
+  if (close_pending_ || stop_question_open_) return;
+  if (!status_.WritesFlash()) {
+    StopRunAndClose();
+    return;
+  }
+  stop_question_open_ = true;
+  messages_.AskWithoutWaiting(StopWritingQuestion(), [this](bool stop) {
+    stop_question_open_ = false;
+    if (stop) StopRunAndClose();
+  });
+}
+
+// The run may have ended while the question was open: then just close.
+void frmMain::StopRunAndClose() {
+  if (!link_busy_) {
+    close();
+    return;
+  }
   close_pending_ = true;
   port_.Shut();
   messages_.Silence();
-  event->ignore();
 }
 
 // Window decorations are known only once the window is shown; the outer size

@@ -15,7 +15,8 @@
 #include <string>
 
 #include "app/ClosableSeams.h"
-#include "app/ImageSourceLabel.h"
+#include "app/ElidedLabel.h"
+#include "app/RunStatus.h"
 #include "app/ServicePanel.h"
 #include "app/UpdateRun.h"
 #include "app/WidgetView.h"
@@ -115,6 +116,7 @@ class frmMain : public QMainWindow {
   bool StandInNeedsConfirmation() const;
   void RefreshPortTips();
   std::array<QWidget*, 7> ServiceControls() const;
+  void StopRunAndClose();
   void RevealServiceControls();
   void GrowToShowServiceControls();
   // After a menu closes or a run ends, Space presses Start again.
@@ -132,7 +134,9 @@ class frmMain : public QMainWindow {
   std::function<bool(const std::string&)> is_pseudo_terminal_;
   QString log_folder_;
   std::function<void(const QString&)> open_folder_;
-  ImageSourceLabel* image_source_ = nullptr;  // owned by the status bar
+  ElidedLabel* image_source_ = nullptr;  // owned by the status bar
+  ElidedLabel* run_status_ = nullptr;    // owned by the status bar
+  RunStatus status_;
   bool file_loaded_ = false;
   std::unique_ptr<MemoryImage> image_;
   std::unique_ptr<FirmwareLines> firmware_lines_;
@@ -145,6 +149,7 @@ class frmMain : public QMainWindow {
   std::int16_t version_label_clicks_ = 0;
   bool link_busy_ = false;
   bool close_pending_ = false;
+  bool stop_question_open_ = false;
   bool shown_once_ = false;
 };
 

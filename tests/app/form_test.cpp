@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <fstream>
 
+#include "app/CloseQuestion.h"
 #include "app/ImageMessages.h"
 #include "app/QtMessageBox.h"
 #include "image/FirmwareLines.h"
@@ -422,6 +423,7 @@ struct SeenBox {
   QString text, detail, title;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QList<QMessageBox::StandardButton> buttons;
+  QStringList button_texts;  // sorted
   QMessageBox::StandardButton default_button = QMessageBox::NoButton;
   bool modal = false;
   int width = 0;
@@ -439,16 +441,23 @@ SeenBox Watch(ShowBox show_box, QMessageBox::StandardButton press) {
     seen.detail = box->informativeText();
     seen.title = box->windowTitle();
     seen.icon = box->icon();
-    for (QAbstractButton* button : box->buttons()) seen.buttons << box->standardButton(button);
+    for (QAbstractButton* button : box->buttons()) {
+      seen.buttons << box->standardButton(button);
+      seen.button_texts << button->text();
+    }
+    seen.button_texts.sort();
     if (box->defaultButton() != nullptr) {
       seen.default_button = box->standardButton(box->defaultButton());
     }
     seen.modal = box->isModal();
     seen.width = box->width();
     box->button(press)->click();
+    closer.stop();
   });
   closer.start();
   show_box();
+  // A box that does not wait is answered by the loop that runs next.
+  while (closer.isActive()) QCoreApplication::processEvents();
   return seen;
 }
 
@@ -496,6 +505,22 @@ TEST_F(FormTest, QuestionOffersYesAndNoWithNoAsTheDefault) {
   EXPECT_EQ(seen.default_button, QMessageBox::No);
   Watch([&] { answer = boxes.Ask(question); }, QMessageBox::Yes);
   EXPECT_TRUE(answer);
+}
+
+// Closing during a write: "Stop" and "Keep going", and the user's Enter or
+// Escape keeps going.
+TEST_F(FormTest, StopQuestionKeepsGoingUnlessStopIsPressed) {
+  QtMessageBox boxes(&Window());
+  for (const QMessageBox::StandardButton pressed : {QMessageBox::No, QMessageBox::Yes}) {
+    bool stop = pressed != QMessageBox::Yes;
+    const SeenBox seen = Watch(
+        [&] { boxes.AskWithoutWaiting(StopWritingQuestion(), [&](bool answer) { stop = answer; }); },
+        pressed);
+    EXPECT_EQ(stop, pressed == QMessageBox::Yes);
+    EXPECT_EQ(seen.text.toStdString(), StopWritingQuestion().text);
+    EXPECT_EQ(seen.default_button, QMessageBox::No);
+    EXPECT_EQ(seen.button_texts, QStringList({"Keep going", "Stop"}));
+  }
 }
 
 // Start asks before it writes the stand-in to a port that is not the
