@@ -65,6 +65,14 @@ QString PortTip(int number, const std::optional<std::string>& device) {
   return QStringLiteral("COM%1 opens %2").arg(number).arg(QString::fromStdString(*device));
 }
 
+// "COM3" with, in the menu's right-hand column, the device's name or "no
+// device", so an item that leads nowhere is seen before Start is pressed.
+QString PortItemText(int number, const std::optional<std::string>& device) {
+  const QString where =
+      device ? QFileInfo(QString::fromStdString(*device)).fileName() : QStringLiteral("no device");
+  return QStringLiteral("COM%1\t%2").arg(number).arg(where);
+}
+
 }  // namespace
 
 frmMain::frmMain(FormSeams seams, QWidget* parent)
@@ -130,7 +138,7 @@ void frmMain::ConnectControls() {
     connect(item, &QAction::triggered, this, [this, number] { mnuCom_Click(number); });
   }
   ui_->mnuPort->setToolTipsVisible(true);
-  connect(ui_->mnuPort, &QMenu::aboutToShow, this, &frmMain::RefreshPortTips);
+  connect(ui_->mnuPort, &QMenu::aboutToShow, this, &frmMain::RefreshPortItems);
   const HelpActions help = AddHelpMenu(*ui_->menubar);
   connect(help.show_log_folder, &QAction::triggered, this, &frmMain::mnuShowLogFolder_Click);
   connect(help.about, &QAction::triggered, this, &frmMain::mnuAbout_Click);
@@ -161,11 +169,13 @@ void frmMain::mnuCom_Click(int index) {
   view_.PortItems().at(index - 1)->setChecked(true);
 }
 
-void frmMain::RefreshPortTips() {
+void frmMain::RefreshPortItems() {
   if (!device_for_port_) return;
   const auto& items = view_.PortItems();
   for (int number = 1; number <= WidgetView::kPortCount; ++number) {
-    const QString tip = PortTip(number, device_for_port_(number));
+    const std::optional<std::string> device = device_for_port_(number);
+    const QString tip = PortTip(number, device);
+    items[number - 1]->setText(PortItemText(number, device));
     items[number - 1]->setToolTip(tip);
     items[number - 1]->setStatusTip(tip);
   }

@@ -114,7 +114,7 @@ class frmMain : public QMainWindow {
   // True when Start would write the stand-in to a port that is not the
   // simulated receiver's pseudo-terminal.
   bool StandInNeedsConfirmation() const;
-  void RefreshPortTips();
+  void RefreshPortItems();
   std::array<QWidget*, 7> ServiceControls() const;
   void StopRunAndClose();
   void RevealServiceControls();

@@ -226,7 +226,9 @@ TEST_F(FormTest, PortItemsNameTheirDeviceWhenTheMenuOpens) {
   emit menu->aboutToShow();
   EXPECT_EQ(menu->actions().at(2)->toolTip(), "COM3 opens /dev/ttyUSB0");
   EXPECT_EQ(menu->actions().at(0)->toolTip(), "COM1: no device");
-  EXPECT_EQ(menu->actions().at(2)->text(), "COM3");
+  // The right-hand column names the device, or says there is none.
+  EXPECT_EQ(menu->actions().at(2)->text(), "COM3\tttyUSB0");
+  EXPECT_EQ(menu->actions().at(0)->text(), "COM1\tno device");
   // Plugged in later: the next opening of the menu shows it.
   devices_[1] = "/dev/pts/4";
   emit menu->aboutToShow();
