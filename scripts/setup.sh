@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   binutils srecord
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick openbox xdotool
   python3
   dpkg-dev file lintian desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix googletest wine64
