@@ -20,10 +20,8 @@ std::chrono::seconds TimeLeft(int blocks_left, int bits_per_second) {
 
 std::string DurationText(std::chrono::microseconds duration) {
   const auto seconds = std::chrono::round<std::chrono::seconds>(duration).count();
-  if (seconds < 60) return std::to_string(seconds) + " s";
   const auto rest = seconds % 60;
-  return std::to_string(seconds / 60) + " min " + (rest < 10 ? "0" : "") + std::to_string(rest) +
-         " s";
+  return std::to_string(seconds / 60) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
 }
 
 void RunStatus::Started(Time now) {
@@ -34,17 +32,17 @@ void RunStatus::Started(Time now) {
 
 void RunStatus::SearchingSpeed(int bits_per_second) {
   phase_ = RunPhase::kSearching;
-  text_ = "Searching speed: " + AtSpeed(bits_per_second);
+  text_ = "Trying " + AtSpeed(bits_per_second);
 }
 
 void RunStatus::TryingLoaderAt(int bits_per_second) {
   phase_ = RunPhase::kSearching;
-  text_ = "No answer; trying the loader at " + AtSpeed(bits_per_second);
+  text_ = "Loader at " + AtSpeed(bits_per_second);
 }
 
 void RunStatus::SwitchingToLoader() {
   phase_ = RunPhase::kSwitching;
-  text_ = "Switching to the loader";
+  text_ = "Switching to loader";
 }
 
 void RunStatus::Erasing() {
@@ -55,7 +53,7 @@ void RunStatus::Erasing() {
 void RunStatus::Programming(int sent, int total, int bits_per_second) {
   phase_ = RunPhase::kProgramming;
   const int current = sent < total ? sent + 1 : total;
-  text_ = "Writing block " + std::to_string(current) + " of " + std::to_string(total) + ", " +
+  text_ = "Block " + std::to_string(current) + "/" + std::to_string(total) + ", " +
           DurationText(TimeLeft(total - sent, bits_per_second)) + " left";
 }
 
@@ -66,8 +64,7 @@ void RunStatus::Finishing() {
 
 void RunStatus::Finished(std::string_view outcome, std::string_view port, Time now) {
   phase_ = RunPhase::kIdle;
-  text_ = std::string(outcome) + " on " + std::string(port) + " in " +
-          DurationText(now - started_);
+  text_ = std::string(outcome) + " " + std::string(port) + ", " + DurationText(now - started_);
 }
 
 bool RunStatus::WritesFlash() const {

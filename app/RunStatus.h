@@ -1,7 +1,8 @@
-// The status line of a run, in the status bar's message area: where the run
-// is while it runs (searching speed, switching to the loader, erasing, block
-// k of n with the time left, finishing), and after it the outcome, the port
-// and the time taken, until the next run starts. It also knows whether the
+// The status line of a run, in the status bar: where the run is while it
+// runs (the speed tried, switching to the loader, erasing, block k of n with
+// the time left, finishing), and after it the outcome, the port and the time
+// taken, until the next run starts. The start-up window is narrow, so the
+// words are few. It also knows whether the
 // receiver's flash is being written, which is when closing the window asks.
 // Plain C++: the window feeds it the engine's events and shows Text().
 #pragma once
@@ -45,7 +46,7 @@ class RunStatus {
 // out while its echo comes back, then the answer follows.
 std::chrono::seconds TimeLeft(int blocks_left, int bits_per_second);
 
-// "45 s", "1 min 05 s".
+// Minutes and seconds: "0:45", "1:05".
 std::string DurationText(std::chrono::microseconds duration);
 
 }  // namespace vk

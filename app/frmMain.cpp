@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <filesystem>
 
 #include "app/CloseQuestion.h"
@@ -107,13 +108,20 @@ void frmMain::Form_Load() {
 }
 
 // Below the controls of the layout, which keep their places: the window grows
-// by the bar's height. The bar's message area stays free for the run.
+// by the bar's height. The narrow window gives each text a line of its own:
+// where the run is (or how the last one ended) above the image Start writes.
 void frmMain::SetUpStatusBar() {
+  auto* lines = new QWidget;
+  auto* layout = new QVBoxLayout(lines);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  run_status_ = new ElidedLabel(QStringLiteral("runStatus"));
+  run_status_->SetFullText(QStringLiteral("Ready"));
   image_source_ = new ElidedLabel(QStringLiteral("imageSource"));
   image_source_->SetFullText(QString::fromStdString(CarriedImageText(CarriesStandInFirmware())));
-  statusBar()->addPermanentWidget(image_source_);
-  run_status_ = new ElidedLabel(QStringLiteral("runStatus"));
-  statusBar()->addWidget(run_status_, 1);
+  layout->addWidget(run_status_);
+  layout->addWidget(image_source_);
+  statusBar()->addPermanentWidget(lines, 1);
   setAcceptDrops(true);
 }
 

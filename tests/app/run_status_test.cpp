@@ -31,12 +31,12 @@ TEST(TimeLeft, IsTheLineTimeOfTheBlocksStillToSend) {
   }
 }
 
-TEST(DurationText, SecondsThenMinutes) {
-  EXPECT_EQ(DurationText(microseconds(400'000)), "0 s");
-  EXPECT_EQ(DurationText(microseconds(44'600'000)), "45 s");
-  EXPECT_EQ(DurationText(seconds(60)), "1 min 00 s");
-  EXPECT_EQ(DurationText(seconds(92)), "1 min 32 s");
-  EXPECT_EQ(DurationText(seconds(725)), "12 min 05 s");
+TEST(DurationText, MinutesAndSeconds) {
+  EXPECT_EQ(DurationText(microseconds(400'000)), "0:00");
+  EXPECT_EQ(DurationText(microseconds(44'600'000)), "0:45");
+  EXPECT_EQ(DurationText(seconds(60)), "1:00");
+  EXPECT_EQ(DurationText(seconds(92)), "1:32");
+  EXPECT_EQ(DurationText(seconds(725)), "12:05");
 }
 
 // Each phase in the order a Start run meets them, its words, and whether
@@ -50,16 +50,16 @@ TEST(RunStatus, NamesEachPhaseAndWhetherTheFlashIsWritten) {
   };
   const Step steps[] = {
       {[&] { status.Started(seconds(100)); }, "Starting", false},
-      {[&] { status.SearchingSpeed(9600); }, "Searching speed: 9600 bit/s", false},
-      {[&] { status.TryingLoaderAt(57600); }, "No answer; trying the loader at 57600 bit/s", false},
-      {[&] { status.SwitchingToLoader(); }, "Switching to the loader", false},
+      {[&] { status.SearchingSpeed(9600); }, "Trying 9600 bit/s", false},
+      {[&] { status.TryingLoaderAt(57600); }, "Loader at 57600 bit/s", false},
+      {[&] { status.SwitchingToLoader(); }, "Switching to loader", false},
       {[&] { status.Erasing(); }, "Erasing", true},
-      {[&] { status.Programming(0, 476, 57600); }, "Writing block 1 of 476, 1 min 26 s left", true},
-      {[&] { status.Programming(475, 476, 57600); }, "Writing block 476 of 476, 1 s left", true},
-      {[&] { status.Programming(476, 476, 57600); }, "Writing block 476 of 476, 0 s left", true},
+      {[&] { status.Programming(0, 476, 57600); }, "Block 1/476, 1:26 left", true},
+      {[&] { status.Programming(475, 476, 57600); }, "Block 476/476, 0:01 left", true},
+      {[&] { status.Programming(476, 476, 57600); }, "Block 476/476, 0:00 left", true},
       {[&] { status.Finishing(); }, "Finishing", true},
       {[&] { status.Finished("Completed.", "COM1 (/dev/ttyUSB0)", seconds(192)); },
-       "Completed. on COM1 (/dev/ttyUSB0) in 1 min 32 s", false},
+       "Completed. COM1 (/dev/ttyUSB0), 1:32", false},
   };
   for (const Step& step : steps) {
     step.event();
