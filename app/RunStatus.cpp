@@ -50,6 +50,11 @@ void RunStatus::Erasing() {
   text_ = "Erasing";
 }
 
+void RunStatus::Writing() {
+  phase_ = RunPhase::kProgramming;
+  text_ = "Writing";
+}
+
 void RunStatus::Programming(int sent, int total, int bits_per_second) {
   phase_ = RunPhase::kProgramming;
   const int current = sent < total ? sent + 1 : total;

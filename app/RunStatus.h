@@ -24,6 +24,9 @@ class RunStatus {
   void TryingLoaderAt(int bits_per_second);
   void SwitchingToLoader();
   void Erasing();
+  // The write step starts (the text route's lines, or the blocks before the
+  // first is reached).
+  void Writing();
   // `sent` of `total` blocks are written; the next goes out at this speed.
   void Programming(int sent, int total, int bits_per_second);
   void Finishing();

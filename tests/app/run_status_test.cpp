@@ -54,6 +54,7 @@ TEST(RunStatus, NamesEachPhaseAndWhetherTheFlashIsWritten) {
       {[&] { status.TryingLoaderAt(57600); }, "Loader at 57600 bit/s", false},
       {[&] { status.SwitchingToLoader(); }, "Switching to loader", false},
       {[&] { status.Erasing(); }, "Erasing", true},
+      {[&] { status.Writing(); }, "Writing", true},
       {[&] { status.Programming(0, 476, 57600); }, "Block 1/476, 1:26 left", true},
       {[&] { status.Programming(475, 476, 57600); }, "Block 476/476, 0:01 left", true},
       {[&] { status.Programming(476, 476, 57600); }, "Block 476/476, 0:00 left", true},
