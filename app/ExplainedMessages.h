@@ -19,6 +19,8 @@ class ExplainedMessages final : public MessageBox {
   // From here on, the first failure box asks `cause` for its paragraph
   // (empty: nothing to add) when it is shown.
   void BeginRun(std::function<std::string()> cause);
+  // Boxes outside a run pass unchanged.
+  void EndRun() { cause_ = nullptr; }
   // The run's boxes, first paragraphs in order, and the cause given.
   const std::vector<std::string>& Shown() const { return shown_; }
   const std::string& Cause() const { return cause_text_; }
