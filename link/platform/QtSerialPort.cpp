@@ -1,23 +1,24 @@
 #include "link/platform/QtSerialPort.h"
 
 #include <QMetaObject>
-#include <charconv>
+#include <optional>
 
+#include "link/LinkSettings.h"
 #include "link/platform/PortNames.h"
 
 namespace vk {
 
-qint32 SpeedOfSettings(const std::string& settings) {
-  static constexpr std::string_view kFrameSuffix = ",n,8,1";
-  const std::size_t comma = settings.find(',');
-  if (comma == std::string::npos || settings.substr(comma) != kFrameSuffix) return 0;
-  qint32 speed = 0;
-  const char* first = settings.data();
-  const char* last = first + comma;
-  const auto [end, error] = std::from_chars(first, last, speed);
-  if (error != std::errc{} || end != last || speed <= 0) return 0;
-  return speed;
+namespace {
+
+// "COMn" of the port menu opens the device the port naming gives it; any
+// other name is a device of its own ("/dev/ttyUSB0", "COM20").
+std::optional<std::string> DeviceOfName(const std::string& name) {
+  if (const std::optional<int> number = MenuPortNumber(name)) return DeviceForPort(*number);
+  if (name.empty()) return std::nullopt;
+  return name;
 }
+
+}  // namespace
 
 QtSerialPort::QtSerialPort() {
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
@@ -26,15 +27,15 @@ QtSerialPort::QtSerialPort() {
 
 QtSerialPort::~QtSerialPort() { Close(); }
 
-void QtSerialPort::SetSettings(const std::string& settings) {
-  const qint32 speed = SpeedOfSettings(settings);
-  if (speed == 0) return;  // a text the port does not take leaves the line as it was
-  settings_ = settings;
+void QtSerialPort::SetLineSpeed(LineSpeed speed) {
   speed_ = speed;
   // Every transfer applies its speed again; QSerialPort would rewrite the
   // terminal settings each time (through a custom speed and back), so only a
   // real change goes to the port.
-  if (port_.isOpen() && port_.baudRate() != speed_) port_.setBaudRate(speed_);
+  if (port_.isOpen() && port_.baudRate() != BitsPerSecond(speed_)) {
+    port_.setBaudRate(BitsPerSecond(speed_));
+    wake_at_.Forget();
+  }
 }
 
 bool QtSerialPort::IsOpen() const { return port_.isOpen() && !failed_; }
@@ -42,11 +43,11 @@ bool QtSerialPort::IsOpen() const { return port_.isOpen() && !failed_; }
 bool QtSerialPort::Open() {
   if (IsOpen()) return true;
   Close();
-  const std::optional<std::string> device = DeviceForPort(number_);
+  const std::optional<std::string> device = DeviceOfName(name_);
   device_ = device.value_or("");
   if (!device) return false;
   port_.setPortName(QString::fromStdString(*device));
-  port_.setBaudRate(speed_);
+  port_.setBaudRate(BitsPerSecond(speed_));
   port_.setDataBits(QSerialPort::Data8);
   port_.setParity(QSerialPort::NoParity);
   port_.setStopBits(QSerialPort::OneStop);
@@ -55,6 +56,7 @@ bool QtSerialPort::Open() {
   // Whatever the line held before this open (the previous close put the
   // terminal back to its old settings) is not part of any reply.
   port_.clear();
+  wake_at_.Forget();
   return true;
 }
 
@@ -88,6 +90,23 @@ Bytes QtSerialPort::ReadAll() {
   if (!IsOpen()) return {};
   const QByteArray data = port_.readAll();
   return Bytes(data.begin(), data.end());
+}
+
+void QtSerialPort::WakeAt(int count) {
+#ifndef _WIN32
+  if (!IsOpen()) return;
+  if (count > 0) {
+    wake_at_.Set(port_.handle(), count - static_cast<int>(port_.bytesAvailable()));
+    return;
+  }
+  const bool held_back = wake_at_.Holding();
+  wake_at_.Set(port_.handle(), 0);
+  // A wait that ended short of its count leaves bytes below the threshold in
+  // the driver; they belong to the count that is read next.
+  if (held_back) port_.waitForReadyRead(0);
+#else
+  (void)count;
+#endif
 }
 
 void QtSerialPort::OnError(QSerialPort::SerialPortError error) {

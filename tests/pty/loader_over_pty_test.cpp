@@ -1,16 +1,13 @@
-// Erase, program and finish of the embedded image through the real serial
-// port, timer and event loop, against vk-n52-receiver on a pseudo-terminal.
+// Erase, program and finish of the embedded image through an engine built
+// from the real serial port, timer and event loop, against vk-n52-receiver on
+// a pseudo-terminal.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "flash/FlashProgrammer.h"
-#include "link/platform/QtEventPump.h"
-#include "link/platform/QtReplyTimer.h"
-#include "link/platform/QtSerialPort.h"
+#include "app/PlatformEngine.h"
 #include "tests/pty/PtyTestSupport.h"
-#include "tests/support/PlainWindowView.h"
 
 namespace vk {
 namespace {
@@ -18,7 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kPort = 9;
-constexpr int kSpeedOption38400 = 1;
 constexpr std::uint32_t kTopBlockStart = 0xFF000;
 
 std::uint8_t ImageByte(std::uint32_t address) {
@@ -28,10 +24,7 @@ std::uint8_t ImageByte(std::uint32_t address) {
 
 class LoaderOverPtyTest : public ::testing::Test {
  protected:
-  LoaderOverPtyTest() {
-    test::EnsureQtApplication();
-    view_.port = kPort;
-  }
+  LoaderOverPtyTest() { test::EnsureQtApplication(); }
 
   bool StartReceiver(QStringList extra) {
     const QStringList arguments =
@@ -53,22 +46,20 @@ class LoaderOverPtyTest : public ::testing::Test {
 
   test::ScopedConfigHome config_;
   test::ReceiverProcess receiver_;
-  QtSerialPort port_;
-  QtReplyTimer timer_;
-  QtEventPump events_;
-  test::PlainWindowView view_;
-  RadioLink link_{port_, timer_, events_, view_};
-  FlashProgrammer flash_{link_, test::EmbeddedImage()};
+  UpdateEvents unwatched_;
+  PlatformEngine engine_{{.link = {.port = MenuPortName(kPort), .speed = LineSpeed::k57600},
+                          .service_code = {}},
+                         test::EmbeddedImage(),
+                         unwatched_};
+  FlashProgrammer& flash_ = engine_.Flash();
+  SerialPort& port_ = engine_.Link().Port();
+  ReplyTimer& timer_ = engine_.Link().Timer();
 };
 
 TEST_F(LoaderOverPtyTest, UpdateLeavesTheEmbeddedImageInTheReceiversFlash) {
   ASSERT_TRUE(StartReceiver({"--unpaced"})) << receiver_.Output();
 
-  EXPECT_EQ(flash_.BootErase(), 4);
-  EXPECT_FALSE(port_.IsOpen());
-  EXPECT_EQ(flash_.BootProgram(), 0);
-  EXPECT_FALSE(port_.IsOpen());
-  EXPECT_EQ(flash_.BootFinish(), 2);
+  EXPECT_EQ(engine_.Run().RunUpdate(LinkMode::kLoaderOnly), Outcome::kCompleted);
   EXPECT_FALSE(port_.IsOpen());
 
   const std::vector<std::uint8_t> flash = ReceiverFlash();
@@ -86,11 +77,11 @@ TEST_F(LoaderOverPtyTest, UpdateLeavesTheEmbeddedImageInTheReceiversFlash) {
 
 TEST_F(LoaderOverPtyTest, PacedEraseAndFinishAtTheSpeedTheWindowSelected) {
   ASSERT_TRUE(StartReceiver({"--speed", "38400"})) << receiver_.Output();
-  view_.speed_option = kSpeedOption38400;
+  engine_.Link().SetSpeed(LineSpeed::k38400);
 
   EXPECT_EQ(flash_.BootErase(), 4);
   EXPECT_EQ(flash_.BootFinish(), 2);
-  EXPECT_EQ(port_.Settings(), "38400,n,8,1");
+  EXPECT_EQ(port_.Speed(), LineSpeed::k38400);
   EXPECT_FALSE(port_.IsOpen());
 }
 

@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "link/LinkSettings.h"
 #include "link/platform/QtSerialPort.h"
 #include "sim/pty/PseudoTerminal.h"
 #include "tests/pty/PtyTestSupport.h"
@@ -19,7 +20,7 @@ class QtSerialPortTest : public ::testing::Test {
   QtSerialPortTest() {
     test::EnsureQtApplication();
     config_.LinkPort(kPort, line_.TerminalPath());
-    port_.SetPortNumber(kPort);
+    port_.SetPortName(MenuPortName(kPort));
   }
 
   // Everything the far end receives until `count` bytes have come.
@@ -50,33 +51,51 @@ Bytes EveryByteValue() {
   return bytes;
 }
 
-TEST(SpeedOfSettingsTest, TakesOnlySpeedsWithTheFixedFrame) {
-  struct Case {
-    const char* settings;
-    int speed;
-  };
-  for (const Case& c :
-       {Case{"9600,n,8,1", 9600}, Case{"38400,n,8,1", 38400}, Case{"57600,n,8,1", 57600},
-        Case{"57600,e,7,1", 0}, Case{"57600", 0}, Case{",n,8,1", 0}, Case{"fast,n,8,1", 0},
-        Case{"-9600,n,8,1", 0}, Case{"99999999999,n,8,1", 0}}) {
-    EXPECT_EQ(SpeedOfSettings(c.settings), c.speed) << c.settings;
-  }
-}
-
-TEST_F(QtSerialPortTest, LineSpeedStartsAt38400AndFollowsSettingsOpenOrClosed) {
-  EXPECT_EQ(port_.Settings(), "38400,n,8,1");
+TEST_F(QtSerialPortTest, LineSpeedStartsAt38400AndFollowsOpenOrClosed) {
+  EXPECT_EQ(port_.Speed(), LineSpeed::k38400);
   ASSERT_TRUE(port_.Open());
   EXPECT_EQ(line_.LineSpeed(), 38400);
 
-  port_.SetSettings("57600,n,8,1");  // while open: at once
+  port_.SetLineSpeed(LineSpeed::k57600);  // while open: at once
   EXPECT_EQ(line_.LineSpeed(), 57600);
 
   port_.Close();
-  port_.SetSettings("9600,n,8,1");  // while closed: kept for the next open
-  port_.SetSettings("bogus");       // not a setting the port takes
-  EXPECT_EQ(port_.Settings(), "9600,n,8,1");
+  port_.SetLineSpeed(LineSpeed::k9600);  // while closed: kept for the next open
   ASSERT_TRUE(port_.Open());
   EXPECT_EQ(line_.LineSpeed(), 9600);
+}
+
+TEST_F(QtSerialPortTest, DevicePathOpensAsGiven) {
+  // No link in the ports folder names it; the path itself is the device.
+  port_.SetPortName(line_.TerminalPath());
+  ASSERT_TRUE(port_.Open());
+  EXPECT_EQ(port_.Device(), line_.TerminalPath());
+  FarEndSends({'O', 'K'});
+  ASSERT_TRUE(PortReceives(2));
+  EXPECT_EQ(port_.ReadAll(), (Bytes{'O', 'K'}));
+
+  port_.Close();
+  port_.SetPortName(line_.TerminalPath() + "-gone");
+  EXPECT_FALSE(port_.Open());
+}
+
+// While a wait asks to be woken at 10 bytes, 3 bytes do not wake the event
+// loop; ending the hint hands over what the driver held back, and a count
+// that is reached wakes the wait with every byte that came.
+TEST_F(QtSerialPortTest, WakeThresholdHoldsBackBytesBelowIt) {
+  ASSERT_TRUE(port_.Open());
+  port_.WakeAt(10);
+  for (std::uint8_t byte : {'a', 'b', 'c'}) FarEndSends({byte});
+  EXPECT_FALSE(PumpUntil([&] { return port_.BytesWaiting() > 0; }, std::chrono::milliseconds{100}));
+  port_.WakeAt(0);
+  EXPECT_EQ(port_.BytesWaiting(), 3);
+  EXPECT_EQ(port_.ReadAll(), (Bytes{'a', 'b', 'c'}));
+
+  port_.WakeAt(4);
+  FarEndSends({'1', '2', '3', '4', '5'});
+  ASSERT_TRUE(PortReceives(4));
+  port_.WakeAt(0);
+  EXPECT_EQ(port_.ReadAll(), (Bytes{'1', '2', '3', '4', '5'}));
 }
 
 TEST_F(QtSerialPortTest, EveryByteValueCrossesUnchangedBothWays) {

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <fstream>
 
+#include "link/LinkSettings.h"
 #include "link/platform/QtSerialPort.h"
 #include "tests/pty/PtyTestSupport.h"
 
@@ -40,7 +41,7 @@ class ReceiverProgramTest : public ::testing::Test {
  protected:
   ReceiverProgramTest() {
     test::EnsureQtApplication();
-    port_.SetPortNumber(kPort);
+    port_.SetPortName(MenuPortName(kPort));
   }
 
   std::filesystem::path LinkPath() const {
@@ -64,11 +65,11 @@ TEST_F(ReceiverProgramTest, AnswersIdentificationAtItsSpeedOnly) {
   EXPECT_EQ(std::filesystem::read_symlink(LinkPath()), receiver_.Terminal());
   const Bytes identify = Text("QZ~VK-N52E\r");
 
-  port_.SetSettings("57600,n,8,1");
+  port_.SetLineSpeed(LineSpeed::k57600);
   ASSERT_TRUE(port_.Open());
   EXPECT_EQ(Exchange(identify, 17), Concat(identify, Text("\r\nOK\r\n")));
 
-  port_.SetSettings("9600,n,8,1");
+  port_.SetLineSpeed(LineSpeed::k9600);
   EXPECT_TRUE(Exchange(identify, 1, 300ms).empty());
   EXPECT_NE(receiver_.Output().find("ignored"), std::string::npos) << receiver_.Output();
 }
@@ -84,13 +85,14 @@ TEST_F(ReceiverProgramTest, RegionOptionChangesTheIdentificationAnswer) {
 TEST_F(ReceiverProgramTest, PacesItsBytesAtTheLineSpeedUnlessUnpaced) {
   // 1032 echoed bytes and a 4-byte answer are 10360 bits: 180 ms at 57600.
   const Bytes packet = EndPacket();
-  for (const bool paced : {true, false}) {
-    SCOPED_TRACE(paced ? "paced" : "unpaced");
+  for (const char* delivery : {"", "--byte-by-byte", "--unpaced"}) {
+    SCOPED_TRACE(delivery);
+    const bool paced = std::string_view(delivery) != "--unpaced";
     test::ReceiverProcess receiver;
     QStringList arguments = {"--port", QString::number(kPort), "--loader"};
-    if (!paced) arguments << "--unpaced";
+    if (*delivery != '\0') arguments << delivery;
     ASSERT_TRUE(receiver.Start(arguments)) << receiver.Output();
-    port_.SetSettings("57600,n,8,1");
+    port_.SetLineSpeed(LineSpeed::k57600);
     ASSERT_TRUE(port_.Open());
 
     QElapsedTimer clock;
@@ -113,7 +115,7 @@ TEST_F(ReceiverProgramTest, PacesItsBytesAtTheLineSpeedUnlessUnpaced) {
 TEST_F(ReceiverProgramTest, UnplugClosesTheLineAndTheToolsPort) {
   ASSERT_TRUE(receiver_.Start(
       {"--port", QString::number(kPort), "--loader", "--unpaced", "--unplug-after", "1"}));
-  port_.SetSettings("57600,n,8,1");
+  port_.SetLineSpeed(LineSpeed::k57600);
   ASSERT_TRUE(port_.Open());
   const Bytes packet = EndPacket();
   EXPECT_EQ(Exchange(packet, 1036), Concat(packet, Text("ED\r\n")));

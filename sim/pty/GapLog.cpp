@@ -1,0 +1,40 @@
+#include "sim/pty/GapLog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vk::sim {
+namespace {
+
+long long Microseconds(std::chrono::nanoseconds span) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(span).count();
+}
+
+// The smallest gap that `share` of all gaps do not exceed.
+std::chrono::nanoseconds Percentile(const std::vector<std::chrono::nanoseconds>& sorted,
+                                    double share) {
+  const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(sorted.size())));
+  return sorted[std::max<std::size_t>(rank, 1) - 1];
+}
+
+std::string Line(const char* name, std::vector<std::chrono::nanoseconds> gaps) {
+  std::string line = std::string(name) + " count=" + std::to_string(gaps.size());
+  if (gaps.empty()) return line + '\n';
+  std::sort(gaps.begin(), gaps.end());
+  line += " median_us=" + std::to_string(Microseconds(Percentile(gaps, 0.5)));
+  line += " p99_us=" + std::to_string(Microseconds(Percentile(gaps, 0.99)));
+  line += " max_us=" + std::to_string(Microseconds(gaps.back()));
+  return line + '\n';
+}
+
+}  // namespace
+
+void GapLog::Record(GapKind kind, std::chrono::nanoseconds gap) {
+  (kind == GapKind::kTurnaround ? turnarounds_ : piece_pauses_).push_back(gap);
+}
+
+std::string GapLog::Summary() const {
+  return Line("turnaround", turnarounds_) + Line("piece-pause", piece_pauses_);
+}
+
+}  // namespace vk::sim
