@@ -34,7 +34,7 @@ void QtSerialPort::SetLineSpeed(LineSpeed speed) {
   // real change goes to the port.
   if (port_.isOpen() && port_.baudRate() != BitsPerSecond(speed_)) {
     port_.setBaudRate(BitsPerSecond(speed_));
-    wake_at_.Forget();
+    wake_ups_.Reset();
   }
 }
 
@@ -56,7 +56,7 @@ bool QtSerialPort::Open() {
   // Whatever the line held before this open (the previous close put the
   // terminal back to its old settings) is not part of any reply.
   port_.clear();
-  wake_at_.Forget();
+  wake_ups_.Reset();
   return true;
 }
 
@@ -93,20 +93,12 @@ Bytes QtSerialPort::ReadAll() {
 }
 
 void QtSerialPort::WakeAt(int count) {
-#ifndef _WIN32
   if (!IsOpen()) return;
   if (count > 0) {
-    wake_at_.Set(port_.handle(), count - static_cast<int>(port_.bytesAvailable()));
-    return;
+    wake_ups_.Await(count, speed_);
+  } else {
+    wake_ups_.End();
   }
-  const bool held_back = wake_at_.Holding();
-  wake_at_.Set(port_.handle(), 0);
-  // A wait that ended short of its count leaves bytes below the threshold in
-  // the driver; they belong to the count that is read next.
-  if (held_back) port_.waitForReadyRead(0);
-#else
-  (void)count;
-#endif
 }
 
 void QtSerialPort::OnError(QSerialPort::SerialPortError error) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "link/SerialPort.h"
-#include "link/platform/WakeThreshold.h"
+#include "link/platform/ReceiveWakeUps.h"
 
 namespace vk {
 
@@ -42,7 +42,7 @@ class QtSerialPort : public SerialPort {
   QSerialPort port_;
   std::string name_ = "COM1";
   LineSpeed speed_ = kStartUpSpeed;
-  WakeThreshold wake_at_;
+  ReceiveWakeUps wake_ups_{port_};
   std::string device_;
   // Set when the device failed under an open port; the port counts as closed
   // from then on, and really closes in the next pass of the event loop.

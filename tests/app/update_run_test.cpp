@@ -26,6 +26,16 @@ using std::chrono::milliseconds;
 const Message kCompleted{"Completed.", "OK", kPlainMessage};
 Message Ng(const char* text) { return {text, "NG", kExclamationMessage}; }
 
+// Exchanges in byte times on the wire: each reply arrives a byte behind what
+// was sent, once for a text command and once for each piece of a packet.
+constexpr long kIdentify = 11 + 1 + 6;      // echo a byte behind, framed status
+constexpr long kSwitch = 9 + 1 + 4;         // echo a byte behind, plain status
+constexpr long kPacket = 1032 + 2 + 4;      // two pieces, each a byte behind, answer
+constexpr long kSmallImageUpdate = kPacket * 5;  // erase, three blocks, finish
+constexpr long kSecondHalf = 520;           // still on the line after a time-out
+
+sim::Clock ByteTimes(long count, int speed) { return count * sim::InProcessHost::ByteTime(speed); }
+
 // A receiver byte index: the 17-byte identification reply comes first, then
 // the 13-byte reply to "QZ~FLASH" whose status starts at its offset 9.
 constexpr long kIdentifyStatusByte = 13;
@@ -37,8 +47,7 @@ struct StartRow {
   std::vector<Message> boxes;
   int speed_option_left;
   bool flash_programmed;
-  milliseconds at_least;
-  milliseconds below;
+  sim::Clock took;  // exactly, on the virtual clock
 };
 
 void PrintTo(const StartRow& row, std::ostream* out) { *out << row.name; }
@@ -57,78 +66,68 @@ const StartRow kStartRows[] = {
      {kCompleted},
      0,
      true,
-     milliseconds(0),
-     milliseconds(60000)},
+     ByteTimes(kIdentify + kSwitch + kSmallImageUpdate, 9600)},
     {"AnswersOnlyAt38400",
      At(38400),
      {kCompleted},
      1,
      true,
-     milliseconds(500),
-     milliseconds(60000)},
+     milliseconds(500) + ByteTimes(kIdentify + kSwitch + kSmallImageUpdate, 38400)},
     {"LinkSwitchRefused",
      WithFaults(9600, {.corrupt = sim::CorruptByte{kSwitchStatusByte}}),
      {Ng("Connect failed."), Ng("Error-00")},
      0,
      false,
-     milliseconds(0),
-     milliseconds(100)},
+     ByteTimes(kIdentify + kSwitch, 9600)},
     {"SwitchAnsweredOkInsteadOfCt",
      WithFaults(9600, {.answer_with = sim::AnswerWith{"OK"}}),
      {Ng("Connect failed."), Ng("Error-00")},
      0,
      false,
-     milliseconds(0),
-     milliseconds(100)},
+     ByteTimes(kIdentify + kSwitch, 9600)},
     {"EraseRefused",
      WithFaults(9600, {.refusals = {sim::RefusePacket{.packet = 0, .times = 1}}}),
      {Ng("Error-00")},
      0,
      false,
-     milliseconds(0),
-     milliseconds(10000)},
+     ByteTimes(kIdentify + kSwitch + kPacket, 9600)},
     {"BlockRefusedTenTimes",
      WithFaults(57600, {.refusals = {sim::RefusePacket{.packet = 1, .times = 10}}}),
      {Ng("Error-00")},
      2,
      false,
-     milliseconds(1000),
-     milliseconds(20000)},
+     milliseconds(2 * 500) + ByteTimes(kIdentify + kSwitch + kPacket * 11, 57600)},
     {"RegionErrorAt9600",
      {.line_speed = 9600, .region = sim::Region::kForeign},
      {Ng("Region error")},
      0,
      false,
-     milliseconds(0),
-     milliseconds(100)},
+     ByteTimes(kIdentify, 9600)},
     {"UnrecognisedIdentificationReply",
      WithFaults(9600, {.corrupt = sim::CorruptByte{kIdentifyStatusByte}}),
      {Ng("Error-02")},
      0,
      false,
-     milliseconds(0),
-     milliseconds(100)},
+     ByteTimes(kIdentify, 9600)},
     {"NoAnswerLoaderAt9600Completes",
      InLoaderAt(9600),
      {kCompleted},
      0,
      true,
-     milliseconds(1500),
-     milliseconds(60000)},
+     milliseconds(3 * 500) + ByteTimes(kSmallImageUpdate, 9600)},
     {"NoAnswerLoaderAt57600Completes",
      InLoaderAt(57600),
      {kCompleted},
      2,
      true,
-     milliseconds(1500 + 10000),
-     milliseconds(60000)},
+     milliseconds(3 * 500 + 10000) + ByteTimes(kSecondHalf, 9600) +
+         ByteTimes(kSmallImageUpdate, 57600)},
     {"NoAnswerAndNoLoader",
      {.faults = {.silent = true}},
      {Ng("Error-01")},
      2,
      false,
-     milliseconds(3 * 500 + 2 * 10000),
-     milliseconds(3 * 500 + 2 * 10000 + 1)},
+     milliseconds(3 * 500 + 2 * 10000)},
 };
 
 class StartRunTest : public WindowFixture, public ::testing::WithParamInterface<StartRow> {
@@ -194,8 +193,7 @@ TEST_P(StartRunTest, EndsWithItsBoxesAndTheWindowIdle) {
   if (row.flash_programmed) {
     EXPECT_EQ(Control<QLineEdit>("Text1")->text(), "Completed.");
   }
-  EXPECT_GE(Host().Now().count(), std::chrono::microseconds(row.at_least).count());
-  EXPECT_LT(Host().Now().count(), std::chrono::microseconds(row.below).count());
+  EXPECT_EQ(Host().Now(), row.took);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, StartRunTest, ::testing::ValuesIn(kStartRows),

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <numeric>
+#include <utility>
 
 #include "link/LinkSettings.h"
 #include "link/platform/QtSerialPort.h"
@@ -45,6 +49,11 @@ class QtSerialPortTest : public ::testing::Test {
   QtSerialPort port_;
 };
 
+// A few passes of the event loop over whatever is pending, without waiting.
+void ProcessWhatIsPending() {
+  for (int pass = 0; pass < 5; ++pass) QCoreApplication::processEvents();
+}
+
 Bytes EveryByteValue() {
   Bytes bytes(256);
   std::iota(bytes.begin(), bytes.end(), 0);
@@ -79,22 +88,39 @@ TEST_F(QtSerialPortTest, DevicePathOpensAsGiven) {
   EXPECT_FALSE(port_.Open());
 }
 
-// While a wait asks to be woken at 10 bytes, 3 bytes do not wake the event
-// loop; ending the hint hands over what the driver held back, and a count
-// that is reached wakes the wait with every byte that came.
-TEST_F(QtSerialPortTest, WakeThresholdHoldsBackBytesBelowIt) {
+// Pumps as a wait for `count` bytes does, for at most `limit`: the hint
+// before every pass. The passes it made, and whether the count came.
+std::pair<int, bool> WaitAsAWaitDoes(QtSerialPort& port, int count,
+                                     std::chrono::milliseconds limit) {
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.start(limit);
+  int passes = 0;
+  bool reached = false;
+  while (deadline.isActive() && !reached) {
+    port.WakeAt(count);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    ++passes;
+    reached = port.BytesWaiting() >= count;
+  }
+  port.WakeAt(0);
+  return {passes, reached};
+}
+
+// Bytes short of the awaited count neither end the wait nor keep waking it;
+// ending the wait hands over every byte that came, and a count that comes
+// ends the wait with all of it.
+TEST_F(QtSerialPortTest, WaitHintHoldsBackWakeUpsButNoBytes) {
   ASSERT_TRUE(port_.Open());
-  port_.WakeAt(10);
   for (std::uint8_t byte : {'a', 'b', 'c'}) FarEndSends({byte});
-  EXPECT_FALSE(PumpUntil([&] { return port_.BytesWaiting() > 0; }, std::chrono::milliseconds{100}));
-  port_.WakeAt(0);
+  const auto [passes, reached] = WaitAsAWaitDoes(port_, 10, std::chrono::milliseconds{100});
+  EXPECT_FALSE(reached);
+  EXPECT_LE(passes, 10) << "a silent line must not keep the wait busy";
   EXPECT_EQ(port_.BytesWaiting(), 3);
   EXPECT_EQ(port_.ReadAll(), (Bytes{'a', 'b', 'c'}));
 
-  port_.WakeAt(4);
   FarEndSends({'1', '2', '3', '4', '5'});
-  ASSERT_TRUE(PortReceives(4));
-  port_.WakeAt(0);
+  EXPECT_TRUE(WaitAsAWaitDoes(port_, 4, std::chrono::milliseconds{3000}).second);
   EXPECT_EQ(port_.ReadAll(), (Bytes{'1', '2', '3', '4', '5'}));
 }
 
@@ -147,7 +173,7 @@ TEST_F(QtSerialPortTest, VanishedFarEndClosesThePort) {
   EXPECT_FALSE(port_.Write(Bytes{'Q'}));
   EXPECT_EQ(port_.BytesWaiting(), 0);
   // A few more passes: the closed port no longer reports errors or reopens.
-  PumpUntil([] { return false; }, std::chrono::milliseconds{50});
+  ProcessWhatIsPending();
   EXPECT_FALSE(port_.IsOpen());
 }
 
@@ -163,7 +189,7 @@ TEST_F(QtSerialPortTest, ReopensAfterAFailureOnceTheDeviceIsBack) {
   ASSERT_EQ(replugged.Write(Bytes{'O', 'K'}), 2u);
   ASSERT_TRUE(PortReceives(2));
   // The close queued by the failure must not hit the new connection.
-  PumpUntil([] { return false; }, std::chrono::milliseconds{50});
+  ProcessWhatIsPending();
   EXPECT_TRUE(port_.IsOpen());
   EXPECT_EQ(port_.ReadAll(), (Bytes{'O', 'K'}));
 }

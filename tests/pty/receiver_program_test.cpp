@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <fstream>
 
 #include "link/LinkSettings.h"
@@ -82,9 +83,13 @@ TEST_F(ReceiverProgramTest, RegionOptionChangesTheIdentificationAnswer) {
   EXPECT_EQ(Exchange(identify, 17), Concat(identify, Text("\r\nRE\r\n")));
 }
 
+// Only the lower bound of a paced exchange is physics; how much longer a
+// loaded machine takes is not, so the unpaced run is only compared with the
+// paced ones of the same test.
 TEST_F(ReceiverProgramTest, PacesItsBytesAtTheLineSpeedUnlessUnpaced) {
   // 1032 echoed bytes and a 4-byte answer are 10360 bits: 180 ms at 57600.
   const Bytes packet = EndPacket();
+  std::chrono::milliseconds fastest_paced = std::chrono::milliseconds::max();
   for (const char* delivery : {"", "--byte-by-byte", "--unpaced"}) {
     SCOPED_TRACE(delivery);
     const bool paced = std::string_view(delivery) != "--unpaced";
@@ -103,9 +108,9 @@ TEST_F(ReceiverProgramTest, PacesItsBytesAtTheLineSpeedUnlessUnpaced) {
     EXPECT_EQ(reply, Concat(packet, Text("ED\r\n")));
     if (paced) {
       EXPECT_GE(took, 179ms);
-      EXPECT_LT(took, 1000ms);
+      fastest_paced = std::min(fastest_paced, took);
     } else {
-      EXPECT_LT(took, 150ms);
+      EXPECT_LT(took, fastest_paced / 2);
     }
     port_.Close();
     EXPECT_EQ(receiver.Stop(), 0);
