@@ -1,6 +1,7 @@
 #include "app/ServicePanel.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -20,7 +21,31 @@ constexpr std::array<std::pair<ReplyCode, std::string_view>, 6> kPortReplyTexts 
 }};
 constexpr std::string_view kUnknownPortReply = "???";
 
+using Link = RadioLink;
+using Flash = FlashProgrammer;
+constexpr LinkMode kText = LinkMode::kTextRoute;
+constexpr LinkMode kPrefixed = LinkMode::kPrefixedTextRoute;
+
+// clang-format off
+constexpr std::array<ServiceStep, 12> kServiceSteps = {{
+  {Button::kOpenTextLink,      [](Link& l, Flash&) { return OpenLink(l, kText); },                   kReplyOk, "Connected.",       "Connect failed.",    false},
+  {Button::kTextErase,         [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kText); }, kReplyOk, "Erased.",          "Erase failed.",      false},
+  {Button::kTextWrite,         [](Link&, Flash& f) { return f.WriteImageLines(kText); },             kReplyOk, "Write OK.",        "Write failed.",      true},
+  {Button::kTextEnd,           [](Link&, Flash& f) { return f.SendControlCommand("END", kText); },   kReplyOk, "Disconnected",     "Disconnect failed.", false},
+  {Button::kOpenPrefixedLink,  [](Link& l, Flash&) { return OpenLink(l, kPrefixed); },               kReplyOk, "Connected.",       "Connect failed.",    false},
+  {Button::kPrefixedErase,     [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kPrefixed); }, kReplyOk, "Erased.",      "Erase failed.",      false},
+  {Button::kPrefixedWrite,     [](Link&, Flash& f) { return f.WriteImageLines(kPrefixed); },         kReplyOk, "Write completed.", "Write failed.",      true},
+  {Button::kPrefixedEnd,       [](Link&, Flash& f) { return f.SendControlCommand("END", kPrefixed); }, kReplyOk, "Disconnected.",  "Disconnect failed.", false},
+  {Button::kSwitchToLoader,    [](Link& l, Flash&) { return OpenLink(l, LinkMode::kLoaderWithSwitch); }, kReplyCt, "Connected.",   "Connect failed.",    false},
+  {Button::kLoaderErase,       [](Link&, Flash& f) { return f.BootErase(); },                        kReplyBe, "Erased.",          "Erase failed.",      false},
+  {Button::kLoaderProgram,     [](Link&, Flash& f) { return f.BootProgram(); },                      kReplyOk, "Write OK.",        "Write failed.",      true},
+  {Button::kLoaderFinish,      [](Link&, Flash& f) { return f.BootFinish(); },                       kReplyEd, "Disconnected.",    "Disconnect failed.", false},
+}};
+// clang-format on
+
 }  // namespace
+
+std::span<const ServiceStep> ServiceSteps() { return kServiceSteps; }
 
 const ServiceStep* FindServiceStep(Button button) {
   const auto found = std::ranges::find(kServiceSteps, button, &ServiceStep::button);

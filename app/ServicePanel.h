@@ -6,7 +6,7 @@
 // meanwhile.
 #pragma once
 
-#include <array>
+#include <span>
 #include <cstdint>
 #include <string_view>
 
@@ -29,27 +29,8 @@ struct ServiceStep {
   bool shows_hourglass;
 };
 
-using Link = RadioLink;
-using Flash = FlashProgrammer;
-constexpr LinkMode kText = LinkMode::kTextRoute;
-constexpr LinkMode kPrefixed = LinkMode::kPrefixedTextRoute;
-
-// clang-format off
-inline constexpr std::array<ServiceStep, 12> kServiceSteps = {{
-  {Button::kOpenTextLink,      [](Link& l, Flash&) { return OpenLink(l, kText); },                   kReplyOk, "Connected.",       "Connect failed.",    false},
-  {Button::kTextErase,         [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kText); }, kReplyOk, "Erased.",          "Erase failed.",      false},
-  {Button::kTextWrite,         [](Link&, Flash& f) { return f.WriteImageLines(kText); },             kReplyOk, "Write OK.",        "Write failed.",      true},
-  {Button::kTextEnd,           [](Link&, Flash& f) { return f.SendControlCommand("END", kText); },   kReplyOk, "Disconnected",     "Disconnect failed.", false},
-  {Button::kOpenPrefixedLink,  [](Link& l, Flash&) { return OpenLink(l, kPrefixed); },               kReplyOk, "Connected.",       "Connect failed.",    false},
-  {Button::kPrefixedErase,     [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kPrefixed); }, kReplyOk, "Erased.",      "Erase failed.",      false},
-  {Button::kPrefixedWrite,     [](Link&, Flash& f) { return f.WriteImageLines(kPrefixed); },         kReplyOk, "Write completed.", "Write failed.",      true},
-  {Button::kPrefixedEnd,       [](Link&, Flash& f) { return f.SendControlCommand("END", kPrefixed); }, kReplyOk, "Disconnected.",  "Disconnect failed.", false},
-  {Button::kSwitchToLoader,    [](Link& l, Flash&) { return OpenLink(l, LinkMode::kLoaderWithSwitch); }, kReplyCt, "Connected.",   "Connect failed.",    false},
-  {Button::kLoaderErase,       [](Link&, Flash& f) { return f.BootErase(); },                        kReplyBe, "Erased.",          "Erase failed.",      false},
-  {Button::kLoaderProgram,     [](Link&, Flash& f) { return f.BootProgram(); },                      kReplyOk, "Write OK.",        "Write failed.",      true},
-  {Button::kLoaderFinish,      [](Link&, Flash& f) { return f.BootFinish(); },                       kReplyEd, "Disconnected.",    "Disconnect failed.", false},
-}};
-// clang-format on
+// The rows, one per step button.
+std::span<const ServiceStep> ServiceSteps();
 
 // The row of a step button, or nullptr for any other button.
 const ServiceStep* FindServiceStep(Button button);

@@ -111,7 +111,7 @@ void frmMain::ConnectControls() {
   for (int index = 0; index < static_cast<int>(macros.size()); ++index) {
     connect(macros[index], &QPushButton::clicked, this, [this, index] { cmdMacro_Click(index); });
   }
-  for (const ServiceStep& step : kServiceSteps) {
+  for (const ServiceStep& step : ServiceSteps()) {
     connect(view_.ButtonOf(step.button), &QPushButton::clicked, this,
             [this, &step] { ServiceStep_Click(step.button); });
   }

@@ -6,9 +6,12 @@
 // the wait when, at the line speed, all but the last few can have come; for
 // the last few the driver wakes it once they are all there. A line that
 // stays silent is left to the driver too, so silence costs nothing either.
+// A line found to deliver faster than its speed (a pseudo-terminal written
+// to at once) is left to the driver until the port opens again.
 #pragma once
 
 #include <QTimer>
+#include <chrono>
 
 #include "link/LineSpeeds.h"
 #include "link/platform/WakeThreshold.h"
@@ -20,8 +23,9 @@ namespace vk {
 class ReceiveWakeUps {
  public:
   // The bytes before the awaited count that the driver, not the timer,
-  // counts down: a few byte times of slack for a timer that fires late.
-  static constexpr int kDriverCounted = 3;
+  // counts down: slack for a timer that fires late (4 ms at 57600 bit/s),
+  // so that the last byte still wakes the wait at once.
+  static constexpr int kDriverCounted = 24;
 
   explicit ReceiveWakeUps(QSerialPort& port);
 
@@ -33,7 +37,10 @@ class ReceiveWakeUps {
   void Reset();
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   int BytesInDriver() const;
+  bool OutranTheLine(int total, LineSpeed speed) const;
   void SetReadNotification(bool enabled);
 
   QSerialPort& port_;
@@ -43,6 +50,9 @@ class ReceiveWakeUps {
   // Bytes at the port and in the driver when the catch-up timer was last
   // armed; -1 before the first arming of a wait.
   int total_at_arming_ = -1;
+  Clock::time_point armed_at_{};
+  bool probed_ = false;  // the wait has had its first, short sleep
+  bool line_outruns_speed_ = false;
 };
 
 }  // namespace vk

@@ -181,7 +181,9 @@ TEST_P(StartRunTest, EndsWithItsBoxesAndTheWindowIdle) {
     EXPECT_FALSE(box.start_enabled) << box.message.text;
     EXPECT_TRUE(box.bar_visible) << box.message.text;
     // The bar starts from its minimum; only programming moves it on.
-    if (!row.flash_programmed) EXPECT_EQ(box.bar_value, 0x8000) << box.message.text;
+    if (!row.flash_programmed) {
+      EXPECT_EQ(box.bar_value, 0x8000) << box.message.text;
+    }
     // The status box takes "Completed." only once its box has been closed.
     EXPECT_NE(box.status_text, "Completed.") << box.message.text;
   }

@@ -3,7 +3,10 @@
 // a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <fstream>
+#include <memory>
 #include <iterator>
 
 #include "app/PlatformEngine.h"
@@ -94,6 +97,35 @@ TEST_F(LoaderOverPtyTest, UnpluggedReceiverEndsProgrammingAsAPortFailure) {
   EXPECT_FALSE(port_.IsOpen());
   EXPECT_FALSE(timer_.IsArmed());
   EXPECT_EQ(receiver_.AwaitExit(3000ms), 0) << receiver_.Output();
+}
+
+// Two engines, each built and run in a thread of its own on its own port,
+// update two receivers at the same time: nothing is shared between them.
+TEST(EnginesInThreads, UpdateTwoReceiversAtOnce) {
+  test::EnsureQtApplication();
+  test::ScopedConfigHome config;
+  const MemoryImage& image = test::EmbeddedImage();  // built before the threads read it
+  constexpr int kPorts[] = {12, 13};
+  test::ReceiverProcess receivers[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(receivers[i].Start({"--port", QString::number(kPorts[i]), "--loader", "--unpaced"}))
+        << receivers[i].Output();
+  }
+  Outcome outcomes[2] = {Outcome::kNotRun, Outcome::kNotRun};
+  std::unique_ptr<QThread> threads[2];
+  for (int i = 0; i < 2; ++i) {
+    threads[i].reset(QThread::create([&, i] {
+      UpdateEvents unwatched;
+      PlatformEngine engine({.link = {.port = MenuPortName(kPorts[i]), .speed = LineSpeed::k57600},
+                             .service_code = {}},
+                            image, unwatched);
+      outcomes[i] = engine.Run().RunUpdate(LinkMode::kLoaderOnly);
+    }));
+    threads[i]->start();
+  }
+  for (auto& thread : threads) ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
+  EXPECT_EQ(outcomes[0], Outcome::kCompleted) << receivers[0].Output();
+  EXPECT_EQ(outcomes[1], Outcome::kCompleted) << receivers[1].Output();
 }
 
 }  // namespace
