@@ -6,7 +6,9 @@
 // the time the bytes need on the wire, and the receiver's measure of the
 // tool's turnaround and of its pause between the two pieces of a packet.
 // Goals: CPU share <= 0.02, wall_to_wire <= 1.01, both gaps' median < 500 us
-// and 99th percentile < 5000 us.
+// and 99th percentile < 5000 us. The receiver also reports how late the
+// system woke it for its own bytes (receiver-wake-late): the part of the
+// gaps that no tool can remove on this machine.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -48,7 +50,7 @@ double ProcessCpuSeconds() {
 // "turnaround count=N median_us=M p99_us=P max_us=X" lines of --report-gaps.
 std::map<std::string, double> GapFigures(const std::string& output) {
   std::map<std::string, double> figures;
-  const std::regex line(R"((turnaround|piece-pause) count=\d+ median_us=(\d+) p99_us=(\d+) max_us=(\d+))");
+  const std::regex line(R"((turnaround|piece-pause|receiver-wake-late) count=\d+ median_us=(\d+) p99_us=(\d+) max_us=(\d+))");
   for (std::sregex_iterator match(output.begin(), output.end(), line), end; match != end; ++match) {
     const std::string kind = (*match)[1];
     figures[kind + "_median_us"] = std::stod((*match)[2]);

@@ -1,10 +1,9 @@
 // How many bytes must wait in the terminal driver before polling reports the
-// port readable. A wait for the rest of a 1036-byte reply is then woken a few
-// times per reply instead of once per byte when the bytes come one at a
-// time, as from a UART without a FIFO. The driver keeps counting below the
-// threshold; only the wake-ups are held back. POSIX terminals only (the
-// minimum read count, VMIN, of a terminal without a read time-out); elsewhere
-// it does nothing and every byte wakes the loop as before.
+// port readable, so the event loop returns once for the last bytes of a reply
+// rather than once per byte. The driver keeps counting below the threshold.
+// The kernel still wakes a polling thread briefly at each byte to look, which
+// is why ReceiveWakeUps leaves only the last few bytes to it. POSIX terminals
+// only (the minimum read count, VMIN, of a terminal without a read time-out).
 #pragma once
 
 namespace vk {

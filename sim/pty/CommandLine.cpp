@@ -154,8 +154,9 @@ it removes the link at exit.
                     out together, as from a USB adapter)
   --report-gaps     at exit, print the tool's turnaround (last answer byte
                     sent to the next packet's first byte heard) and its pause
-                    between the two pieces of a packet: count, median, 99th
-                    percentile and largest, in microseconds
+                    between the two pieces of a packet, and how late the
+                    system woke the receiver itself to send a byte: count,
+                    median, 99th percentile and largest, in microseconds
 
 Faults:
   --silent          hear, program and answer nothing

@@ -30,11 +30,22 @@ std::string Line(const char* name, std::vector<std::chrono::nanoseconds> gaps) {
 }  // namespace
 
 void GapLog::Record(GapKind kind, std::chrono::nanoseconds gap) {
-  (kind == GapKind::kTurnaround ? turnarounds_ : piece_pauses_).push_back(gap);
+  switch (kind) {
+    case GapKind::kTurnaround:
+      turnarounds_.push_back(gap);
+      break;
+    case GapKind::kPiecePause:
+      piece_pauses_.push_back(gap);
+      break;
+    case GapKind::kOwnWakeLate:
+      own_wakes_late_.push_back(gap);
+      break;
+  }
 }
 
 std::string GapLog::Summary() const {
-  return Line("turnaround", turnarounds_) + Line("piece-pause", piece_pauses_);
+  return Line("turnaround", turnarounds_) + Line("piece-pause", piece_pauses_) +
+         Line("receiver-wake-late", own_wakes_late_);
 }
 
 }  // namespace vk::sim

@@ -70,9 +70,15 @@ bool PtyReceiverHost::Run(int stop_descriptor) {
 
     pollfd watched[] = {{line_.Descriptor(), POLLIN, 0}, {stop_descriptor, POLLIN, 0}};
     if (line_blocked_) watched[0].events |= POLLOUT;
-    const timespec timeout = ToTimespec(TimeToNextDuty(LineClock::now()));
+    const LineTime slept_at = LineClock::now();
+    const auto sleep = TimeToNextDuty(slept_at);
+    const timespec timeout = ToTimespec(sleep);
     const int ready = ::ppoll(watched, 2, &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return false;
+    // How late the system woke this program for its next byte: the same
+    // delay meets the tool, and is the floor of what the gaps can show.
+    if (ready == 0 && pacer_.NextWake())
+      gaps_.Record(GapKind::kOwnWakeLate, LineClock::now() - (slept_at + sleep));
     if (watched[1].revents != 0) return true;
     if (watched[0].revents & (POLLERR | POLLNVAL)) return false;
   }
