@@ -50,12 +50,13 @@ double ProcessCpuSeconds() {
 // "turnaround count=N median_us=M p99_us=P max_us=X" lines of --report-gaps.
 std::map<std::string, double> GapFigures(const std::string& output) {
   std::map<std::string, double> figures;
-  const std::regex line(R"((turnaround|piece-pause|receiver-wake-late) count=\d+ median_us=(\d+) p99_us=(\d+) max_us=(\d+))");
+  const std::regex line(R"((turnaround|piece-pause|receiver-wake-late) count=\d+ median_us=(\d+) p99_us=(\d+) max_us=(\d+) over_5ms=(\d+))");
   for (std::sregex_iterator match(output.begin(), output.end(), line), end; match != end; ++match) {
     const std::string kind = (*match)[1];
     figures[kind + "_median_us"] = std::stod((*match)[2]);
     figures[kind + "_p99_us"] = std::stod((*match)[3]);
     figures[kind + "_max_us"] = std::stod((*match)[4]);
+    figures[kind + "_over_5ms"] = std::stod((*match)[5]);
   }
   return figures;
 }

@@ -6,6 +6,8 @@
 namespace vk::sim {
 namespace {
 
+constexpr std::chrono::milliseconds kStall{5};
+
 long long Microseconds(std::chrono::nanoseconds span) {
   return std::chrono::duration_cast<std::chrono::microseconds>(span).count();
 }
@@ -24,6 +26,10 @@ std::string Line(const char* name, std::vector<std::chrono::nanoseconds> gaps) {
   line += " median_us=" + std::to_string(Microseconds(Percentile(gaps, 0.5)));
   line += " p99_us=" + std::to_string(Microseconds(Percentile(gaps, 0.99)));
   line += " max_us=" + std::to_string(Microseconds(gaps.back()));
+  // Stalls are counted, not only ranked: a few long ones decide the 99th
+  // percentile of a few hundred gaps but vanish among thousands of wakes.
+  const auto over = std::count_if(gaps.begin(), gaps.end(), [](auto gap) { return gap > kStall; });
+  line += " over_5ms=" + std::to_string(over);
   return line + '\n';
 }
 

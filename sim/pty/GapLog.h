@@ -19,8 +19,9 @@ enum class GapKind {
 class GapLog {
  public:
   void Record(GapKind kind, std::chrono::nanoseconds gap);
-  // One line per kind: "turnaround count=498 median_us=212 p99_us=930 max_us=4100",
-  // then "piece-pause ..." and "receiver-wake-late ...".
+  // One line per kind, "turnaround count=498 median_us=212 p99_us=930
+  // max_us=41000 over_5ms=3", then "piece-pause ..." and
+  // "receiver-wake-late ...".
   std::string Summary() const;
 
  private:
