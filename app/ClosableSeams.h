@@ -23,16 +23,17 @@ class ClosablePort final : public SerialPort {
   // The first fault since BeginRun(), when the port reported one.
   std::optional<PortFault> RunFault();
 
-  void SetPortNumber(int number) override { port_.SetPortNumber(number); }
-  int PortNumber() const override { return port_.PortNumber(); }
-  void SetSettings(const std::string& settings) override { port_.SetSettings(settings); }
-  std::string Settings() const override { return port_.Settings(); }
+  void SetPortName(const std::string& name) override { port_.SetPortName(name); }
+  std::string PortName() const override { return port_.PortName(); }
+  void SetLineSpeed(LineSpeed speed) override { port_.SetLineSpeed(speed); }
+  LineSpeed Speed() const override { return port_.Speed(); }
   bool IsOpen() const override { return port_.IsOpen(); }
   bool Open() override;
   void Close() override { port_.Close(); }
   bool Write(std::span<const std::uint8_t> bytes) override;
   int BytesWaiting() const override { return port_.BytesWaiting(); }
   Bytes ReadAll() override { return port_.ReadAll(); }
+  void WakeAt(int count) override { port_.WakeAt(count); }
   std::optional<PortFault> LastFault() const override { return port_.LastFault(); }
 
  private:

@@ -1,32 +1,55 @@
 // What the Start run and the service panel change on the window besides the
-// status box and the progress value: buttons, the progress bar's visibility,
-// the speed option, the mouse pointer and the port-pin reply box. The window
-// implements it on its widgets.
+// speed option, status box and bar that follow the engine's events: buttons,
+// the progress bar's visibility, the mouse pointer and the port-pin reply
+// box; and the two port-pin inputs they read. The window implements it on
+// its widgets.
 #pragma once
 
 #include <string>
-#include <string_view>
+
+#include "link/TextCommands.h"
 
 namespace vk {
 
-// The Start button, which the Start run and "R" disable while they run.
-inline constexpr std::string_view kStartButton = "cmdStart";
+// The buttons the runs enable and disable, by what they do. The window maps
+// each to its control (cmdStart, Command1, ...) in one table.
+enum class Button {
+  kStart,              // cmdStart
+  kOpenTextLink,       // Command1
+  kTextErase,          // cmbErase
+  kTextWrite,          // cmbWrite
+  kTextEnd,            // cmbEnd
+  kOpenPrefixedLink,   // Command4
+  kPrefixedErase,      // Command7
+  kPrefixedWrite,      // Command6
+  kPrefixedEnd,        // Command5
+  kSwitchToLoader,     // Command11
+  kLoaderErase,        // Command8
+  kLoaderProgram,      // Command9
+  kLoaderFinish,       // Command10
+  kLoaderOnlyUpdate,   // Command3, "R"
+  kPortControl,        // Command2, "GO"
+};
+inline constexpr int kButtonCount = static_cast<int>(Button::kPortControl) + 1;
 
 class PanelView {
  public:
   virtual ~PanelView() = default;
 
-  // Enables or disables the button with this object name ("cmdStart", ...).
-  virtual void SetButtonEnabled(std::string_view button, bool enabled) = 0;
+  virtual void SetButtonEnabled(Button button, bool enabled) = 0;
   // The hourglass pointer while a write step runs; the default pointer after.
   virtual void SetBusyPointer(bool busy) = 0;
   // Resets the bar to its minimum, then shows it.
   virtual void ShowProgressFromMinimum() = 0;
   virtual void HideProgress() = 0;
-  // Selects optBPS(index): 0 "9600", 1 "38400", 2 "57600".
-  virtual void SelectSpeedOption(int index) = 0;
+  // Text1, the status box.
+  virtual void SetStatusText(const std::string& text) = 0;
   // Text2, the reply of the port-pin command.
   virtual void SetPortReplyText(const std::string& text) = 0;
+
+  // txtPinNumber as typed, and the selected port option.
+  virtual std::string PinText() const = 0;
+  virtual PinRequest SelectedPinRequest() const = 0;
 };
 
 }  // namespace vk

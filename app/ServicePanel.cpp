@@ -1,6 +1,7 @@
 #include "app/ServicePanel.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -10,30 +11,50 @@ namespace vk {
 namespace {
 
 // Text2 for each reply code of the port-pin command; anything else is "???".
-constexpr std::array<std::pair<std::int16_t, std::string_view>, 6> kPortReplyTexts = {{
-    {0, "OK"},
-    {1, "NG"},
-    {9, "L出力"},
-    {10, "H出力"},
-    {11, "L入力"},
-    {12, "H入力"},
+constexpr std::array<std::pair<ReplyCode, std::string_view>, 6> kPortReplyTexts = {{
+    {kReplyOk, "OK"},
+    {kReplyNg, "NG"},
+    {kPinOutputLow, "L出力"},
+    {kPinOutputHigh, "H出力"},
+    {kPinInputLow, "L入力"},
+    {kPinInputHigh, "H入力"},
 }};
 constexpr std::string_view kUnknownPortReply = "???";
 
-constexpr char kLoaderOnlyButton[] = "Command3";
-constexpr char kPortControlButton[] = "Command2";
-constexpr std::int16_t kLoaderOnlyMode = 3;
+using Link = RadioLink;
+using Flash = FlashProgrammer;
+constexpr LinkMode kText = LinkMode::kTextRoute;
+constexpr LinkMode kPrefixed = LinkMode::kPrefixedTextRoute;
+
+// clang-format off
+constexpr std::array<ServiceStep, 12> kServiceSteps = {{
+  {Button::kOpenTextLink,      [](Link& l, Flash&) { return OpenLink(l, kText); },                   kReplyOk, "Connected.",       "Connect failed.",    false},
+  {Button::kTextErase,         [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kText); }, kReplyOk, "Erased.",          "Erase failed.",      false},
+  {Button::kTextWrite,         [](Link&, Flash& f) { return f.WriteImageLines(kText); },             kReplyOk, "Write OK.",        "Write failed.",      true},
+  {Button::kTextEnd,           [](Link&, Flash& f) { return f.SendControlCommand("END", kText); },   kReplyOk, "Disconnected",     "Disconnect failed.", false},
+  {Button::kOpenPrefixedLink,  [](Link& l, Flash&) { return OpenLink(l, kPrefixed); },               kReplyOk, "Connected.",       "Connect failed.",    false},
+  {Button::kPrefixedErase,     [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kPrefixed); }, kReplyOk, "Erased.",      "Erase failed.",      false},
+  {Button::kPrefixedWrite,     [](Link&, Flash& f) { return f.WriteImageLines(kPrefixed); },         kReplyOk, "Write completed.", "Write failed.",      true},
+  {Button::kPrefixedEnd,       [](Link&, Flash& f) { return f.SendControlCommand("END", kPrefixed); }, kReplyOk, "Disconnected.",  "Disconnect failed.", false},
+  {Button::kSwitchToLoader,    [](Link& l, Flash&) { return OpenLink(l, LinkMode::kLoaderWithSwitch); }, kReplyCt, "Connected.",   "Connect failed.",    false},
+  {Button::kLoaderErase,       [](Link&, Flash& f) { return f.BootErase(); },                        kReplyBe, "Erased.",          "Erase failed.",      false},
+  {Button::kLoaderProgram,     [](Link&, Flash& f) { return f.BootProgram(); },                      kReplyOk, "Write OK.",        "Write failed.",      true},
+  {Button::kLoaderFinish,      [](Link&, Flash& f) { return f.BootFinish(); },                       kReplyEd, "Disconnected.",    "Disconnect failed.", false},
+}};
+// clang-format on
 
 }  // namespace
 
-const ServiceStep* FindServiceStep(std::string_view button) {
+std::span<const ServiceStep> ServiceSteps() { return kServiceSteps; }
+
+const ServiceStep* FindServiceStep(Button button) {
   const auto found = std::ranges::find(kServiceSteps, button, &ServiceStep::button);
   return found == kServiceSteps.end() ? nullptr : &*found;
 }
 
-std::string_view PortReplyText(std::int16_t code) {
+std::string_view PortReplyText(ReplyCode code) {
   const auto found =
-      std::ranges::find(kPortReplyTexts, code, &std::pair<std::int16_t, std::string_view>::first);
+      std::ranges::find(kPortReplyTexts, code, &std::pair<ReplyCode, std::string_view>::first);
   return found == kPortReplyTexts.end() ? kUnknownPortReply : found->second;
 }
 
@@ -41,13 +62,25 @@ ServicePanel::ServicePanel(RadioLink& link, FlashProgrammer& flash, UpdateRun& r
                            PanelView& panel, MessageBox& messages)
     : link_(link), flash_(flash), run_(run), panel_(panel), messages_(messages) {}
 
+void ServicePanel::StartUpdate() {
+  panel_.SetButtonEnabled(Button::kStart, false);
+  panel_.ShowProgressFromMinimum();
+  ReportOutcome(run_.StartSequence(), messages_, panel_);
+  panel_.HideProgress();
+  panel_.SetButtonEnabled(Button::kStart, true);
+}
+
+void ServicePanel::MacroUpdate(LinkMode mode) {
+  ReportOutcome(run_.RunUpdate(mode), messages_, panel_);
+}
+
 void ServicePanel::RunStep(const ServiceStep& step) {
   if (step.shows_hourglass) {
     panel_.SetBusyPointer(true);
   } else {
     panel_.SetButtonEnabled(step.button, false);
   }
-  const std::int16_t result = step.operation(link_, flash_);
+  const ReplyCode result = step.operation(link_, flash_);
   messages_.Show(result == step.success_value ? SuccessMessage(step.success_text)
                                               : FailureMessage(step.failure_text));
   if (step.shows_hourglass) {
@@ -58,19 +91,20 @@ void ServicePanel::RunStep(const ServiceStep& step) {
 }
 
 void ServicePanel::LoaderOnlyUpdate() {
-  panel_.SetButtonEnabled(kStartButton, false);
-  panel_.SetButtonEnabled(kLoaderOnlyButton, false);
+  panel_.SetButtonEnabled(Button::kStart, false);
+  panel_.SetButtonEnabled(Button::kLoaderOnlyUpdate, false);
   panel_.ShowProgressFromMinimum();
-  run_.RunUpdate(kLoaderOnlyMode);
+  ReportOutcome(run_.RunUpdate(LinkMode::kLoaderOnly), messages_, panel_);
   panel_.HideProgress();
-  panel_.SetButtonEnabled(kStartButton, true);
-  panel_.SetButtonEnabled(kLoaderOnlyButton, true);
+  panel_.SetButtonEnabled(Button::kStart, true);
+  panel_.SetButtonEnabled(Button::kLoaderOnlyUpdate, true);
 }
 
 void ServicePanel::PortControl() {
-  panel_.SetButtonEnabled(kPortControlButton, false);
-  panel_.SetPortReplyText(std::string(PortReplyText(link_.SendPortControl())));
-  panel_.SetButtonEnabled(kPortControlButton, true);
+  panel_.SetButtonEnabled(Button::kPortControl, false);
+  const ReplyCode answer = SendPortControl(link_, panel_.PinText(), panel_.SelectedPinRequest());
+  panel_.SetPortReplyText(std::string(PortReplyText(answer)));
+  panel_.SetButtonEnabled(Button::kPortControl, true);
 }
 
 }  // namespace vk

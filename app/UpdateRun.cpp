@@ -2,126 +2,100 @@
 
 #include <array>
 
-#include "app/Messages.h"
+#include "link/TextCommands.h"
 
 namespace vk {
 namespace {
 
-// Results of IdentifyRadio that steer the Start sequence.
-constexpr std::int16_t kIdentified = 0;
-constexpr std::int16_t kRegionError = 13;
-constexpr std::int16_t kNoAnswer = 14;
-
-// Success values of the steps, as the loader and the link report them.
-constexpr std::int16_t kTextLinkOpened = 0;
-constexpr std::int16_t kLoaderSwitched = 3;  // "CT"
-constexpr std::int16_t kCommandAccepted = 0;
-constexpr std::int16_t kLinesWritten = 0;
-constexpr std::int16_t kBlocksErased = 4;  // "BE"
-constexpr std::int16_t kImageProgrammed = 0;
-constexpr std::int16_t kLoaderFinished = 2;  // "ED"
-
-// The speed search tries the options in this order: 9600, 38400, 57600.
-constexpr std::array kSearchOptions = {0, 1, 2};
+// The speed search tries 9600, 38400, 57600 in this order.
+constexpr std::array kSearchSpeeds = {LineSpeed::k9600, LineSpeed::k38400, LineSpeed::k57600};
 // A receiver that no longer answers identification may wait in its loader;
 // it is tried at 9600 and then at 57600, never at 38400.
-constexpr int kFirstLoaderOption = 0;
-constexpr int kSecondLoaderOption = 2;
-
-constexpr char kCompletedText[] = "Completed.";
+constexpr std::array kLoaderOnlySpeeds = {LineSpeed::k9600, LineSpeed::k57600};
 
 }  // namespace
 
-UpdateRun::UpdateRun(RadioLink& link, FlashProgrammer& flash, WindowView& view, PanelView& panel,
-                     MessageBox& messages)
-    : link_(link), flash_(flash), view_(view), panel_(panel), messages_(messages) {}
+UpdateRun::UpdateRun(RadioLink& link, FlashProgrammer& flash, UpdateEvents& events)
+    : link_(link), flash_(flash), events_(events) {
+  link_.Watch(events_);
+}
 
-void UpdateRun::StartSequence() {
-  panel_.SetButtonEnabled(kStartButton, false);
-  panel_.ShowProgressFromMinimum();
-  ActOnIdentification(SearchSpeed());
-  panel_.HideProgress();
-  panel_.SetButtonEnabled(kStartButton, true);
+Outcome UpdateRun::StartSequence() {
+  const Outcome outcome = ActOnIdentification(SearchSpeed());
+  events_.Finished(outcome);
+  return outcome;
 }
 
 // Any answer other than silence ends the search at the speed that got it.
-std::int16_t UpdateRun::SearchSpeed() {
-  std::int16_t identified = kNoAnswer;
-  for (const int option : kSearchOptions) {
-    panel_.SelectSpeedOption(option);
-    identified = link_.IdentifyRadio();
-    if (identified != kNoAnswer) break;
+ReplyCode UpdateRun::SearchSpeed() {
+  ReplyCode identified = kNoCompleteReply;
+  for (const LineSpeed speed : kSearchSpeeds) {
+    link_.SetSpeed(speed);
+    events_.SearchingSpeed(speed);
+    identified = IdentifyRadio(link_);
+    if (identified != kNoCompleteReply) break;
   }
+  events_.Identified(identified);
   return identified;
 }
 
-void UpdateRun::ActOnIdentification(std::int16_t identified) {
+Outcome UpdateRun::ActOnIdentification(ReplyCode identified) {
   switch (identified) {
-    case kIdentified:
-      if (RunUpdate(2) != kCompleted) messages_.Show(FailureMessage("Error-00"));
-      break;
-    case kRegionError:
-      messages_.Show(FailureMessage("Region error"));
-      break;
-    case kNoAnswer:
-      LoaderOnlyFallBack();
-      break;
+    case kReplyOk: {
+      const Outcome outcome = RunUpdate(LinkMode::kLoaderWithSwitch);
+      if (outcome == Outcome::kConnectFailed) return Outcome::kSwitchRefused;
+      return outcome == Outcome::kCompleted ? outcome : Outcome::kUpdateFailed;
+    }
+    case kReplyRegionError:
+      return Outcome::kRegionError;
+    case kNoCompleteReply:
+      return LoaderOnlyFallBack();
     default:
-      messages_.Show(FailureMessage("Error-02"));
-      break;
+      return Outcome::kIdentificationFailed;
   }
 }
 
 // The first, failed attempt stays silent; only both failing is reported.
-void UpdateRun::LoaderOnlyFallBack() {
-  panel_.SelectSpeedOption(kFirstLoaderOption);
-  if (RunUpdate(3) == kCompleted) return;
-  panel_.SelectSpeedOption(kSecondLoaderOption);
-  if (RunUpdate(3) == kCompleted) return;
-  messages_.Show(FailureMessage("Error-01"));
-}
-
-std::int16_t UpdateRun::RunUpdate(std::int16_t link_mode) {
-  switch (link_mode) {
-    case 0:
-    case 1:
-      return TextRoute(link_mode);
-    case 2:
-      if (link_.OpenLink(link_mode) != kLoaderSwitched) return Fail("Connect failed.");
-      return LoaderRoute();
-    case 3:
-      return LoaderRoute();
-    default:
-      return kNotCompleted;
+Outcome UpdateRun::LoaderOnlyFallBack() {
+  for (const LineSpeed speed : kLoaderOnlySpeeds) {
+    link_.SetSpeed(speed);
+    events_.TryingLoaderAt(speed);
+    if (RunUpdate(LinkMode::kLoaderOnly) == Outcome::kCompleted) return Outcome::kCompleted;
   }
+  return Outcome::kNoLoaderAnswered;
 }
 
-// The text route reports its outcome only by its box; callers ignore the
+Outcome UpdateRun::RunUpdate(LinkMode mode) {
+  switch (mode) {
+    case LinkMode::kTextRoute:
+    case LinkMode::kPrefixedTextRoute:
+      return TextRoute(mode);
+    case LinkMode::kLoaderWithSwitch:
+      events_.SwitchingToLoader();
+      if (OpenLink(link_, mode) != kReplyCt) return Outcome::kConnectFailed;
+      return LoaderRoute();
+    case LinkMode::kLoaderOnly:
+      return LoaderRoute();
+  }
+  return Outcome::kNotRun;
+}
+
+// The text route reports its outcome only by its box; callers ignore its
 // result, which is never "completed".
-std::int16_t UpdateRun::TextRoute(std::int16_t link_mode) {
-  if (link_.OpenLink(link_mode) != kTextLinkOpened) return Fail("Connect failed.");
-  if (flash_.SendControlCommand("ERASE", link_mode, 0) != kCommandAccepted)
-    return Fail("Erase failed.");
-  if (flash_.WriteImageLines(link_mode) != kLinesWritten) return Fail("Write failed.");
-  if (flash_.SendControlCommand("END", link_mode, 0) != kCommandAccepted)
-    return Fail("Disconnect failed.");
-  messages_.Show(SuccessMessage("FLASH Memory writing completed."));
-  return kNotCompleted;
+Outcome UpdateRun::TextRoute(LinkMode mode) {
+  if (OpenLink(link_, mode) != kReplyOk) return Outcome::kConnectFailed;
+  if (flash_.SendControlCommand("ERASE", mode) != kReplyOk) return Outcome::kEraseFailed;
+  if (flash_.WriteImageLines(mode) != kReplyOk) return Outcome::kWriteFailed;
+  if (flash_.SendControlCommand("END", mode) != kReplyOk) return Outcome::kDisconnectFailed;
+  return Outcome::kTextRouteCompleted;
 }
 
 // Loader step failures carry no box of their own: the caller reports them.
-std::int16_t UpdateRun::LoaderRoute() {
-  if (flash_.BootErase() != kBlocksErased) return kNotCompleted;
-  if (flash_.BootProgram() != kImageProgrammed) return kNotCompleted;
-  if (flash_.BootFinish() != kLoaderFinished) return kNotCompleted;
-  messages_.Show(SuccessMessage(kCompletedText));
-  view_.SetStatusText(kCompletedText);
-  return kCompleted;
-}
-
-std::int16_t UpdateRun::Fail(const char* text) {
-  messages_.Show(FailureMessage(text));
-  return kNotCompleted;
+Outcome UpdateRun::LoaderRoute() {
+  if (flash_.BootErase() != kReplyBe) return Outcome::kLoaderStepFailed;
+  if (flash_.BootProgram() != kReplyOk) return Outcome::kLoaderStepFailed;
+  if (flash_.BootFinish() != kReplyEd) return Outcome::kLoaderStepFailed;
+  return Outcome::kCompleted;
 }
 
 }  // namespace vk

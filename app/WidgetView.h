@@ -1,52 +1,58 @@
-// The window's controls seen through the narrow views of the link code and of
-// the update control: selections read from the speed option, the port menu and
-// the port-pin controls; progress, buttons and pointer written to the widgets.
+// The window's controls as the update control sees them: the panel's
+// buttons, bar, pointer and boxes, and the engine's events shown on the
+// speed option, the status box and the progress bar.
 #pragma once
 
 #include <array>
 #include <string>
-#include <string_view>
 
 #include "app/PanelView.h"
-#include "link/WindowView.h"
+#include "app/UpdateEvents.h"
+#include "link/LinkSettings.h"
 
 class QAction;
+class QPushButton;
 class QRadioButton;
-class QWidget;
 namespace Ui {
 class frmMain;
 }
 
 namespace vk {
 
-class WidgetView final : public WindowView, public PanelView {
+class WidgetView final : public PanelView, public UpdateEvents {
  public:
-  static constexpr int kPortCount = 16;
+  static constexpr int kPortCount = kLastMenuPort - kFirstMenuPort + 1;
 
-  WidgetView(QWidget& window, Ui::frmMain& ui);
-
-  // WindowView
-  int SelectedSpeedOption() const override;
-  int CheckedPort() const override;
-  std::string PinText() const override;
-  int SelectedPinOption() const override;
-  void SetStatusText(const std::string& text) override;
-  void SetProgress(int line) override;
+  explicit WidgetView(Ui::frmMain& ui);
 
   // PanelView
-  void SetButtonEnabled(std::string_view button, bool enabled) override;
+  void SetButtonEnabled(Button button, bool enabled) override;
   void SetBusyPointer(bool busy) override;
   void ShowProgressFromMinimum() override;
   void HideProgress() override;
-  void SelectSpeedOption(int index) override;
+  void SetStatusText(const std::string& text) override;
   void SetPortReplyText(const std::string& text) override;
+  std::string PinText() const override;
+  PinRequest SelectedPinRequest() const override;
 
+  // UpdateEvents: the run steers the speed only by selecting an option.
+  void SearchingSpeed(LineSpeed speed) override { SelectSpeed(speed); }
+  void TryingLoaderAt(LineSpeed speed) override { SelectSpeed(speed); }
+  void BlockVisited(const BlockReached& block) override;
+  void LineVisited(int line) override;
+
+  void SelectSpeed(LineSpeed speed);
+  LineSpeed SelectedSpeed() const;
+
+  QPushButton* ButtonOf(Button button) const { return buttons_.at(static_cast<int>(button)); }
   // The port menu's items, COM1 first.
   const std::array<QAction*, kPortCount>& PortItems() const { return port_items_; }
+  // The speed options, in the order of kLineSpeeds.
+  const std::array<QRadioButton*, 3>& SpeedOptions() const { return speed_options_; }
 
  private:
-  QWidget& window_;
   Ui::frmMain& ui_;
+  std::array<QPushButton*, kButtonCount> buttons_;
   std::array<QAction*, kPortCount> port_items_;
   std::array<QRadioButton*, 3> speed_options_;
   std::array<QRadioButton*, 4> pin_options_;

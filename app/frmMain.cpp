@@ -87,10 +87,10 @@ frmMain::frmMain(FormSeams seams, QWidget* parent)
       open_folder_(std::move(seams.open_folder)),
       image_(std::make_unique<MemoryImage>()),
       firmware_lines_(std::make_unique<FirmwareLines>()),
-      view_(*this, *ui_),
-      link_(port_, seams.timer, seams.events, view_),
+      view_(*ui_),
+      link_(port_, seams.timer, seams.events),
       flash_(link_, *image_),
-      run_(link_, flash_, view_, view_, messages_),
+      run_(link_, flash_, view_),
       panel_(link_, flash_, run_, view_, messages_) {
   ApplyFonts();
   SetUpStatusBar();
@@ -101,7 +101,8 @@ frmMain::frmMain(FormSeams seams, QWidget* parent)
 frmMain::~frmMain() = default;
 
 void frmMain::Form_Load() {
-  mnuCom_Click(1);
+  mnuCom_Click(kFirstMenuPort);
+  SpeedOption_Toggled();
   hidden_activate_counter_ = 0;
   BuildStartupImage(*image_, *firmware_lines_);
   ApplyOuterSize(StartupOuterSize());
@@ -158,13 +159,16 @@ void frmMain::ConnectControls() {
   for (int index = 0; index < static_cast<int>(macros.size()); ++index) {
     connect(macros[index], &QPushButton::clicked, this, [this, index] { cmdMacro_Click(index); });
   }
-  for (const ServiceStep& step : kServiceSteps) {
-    auto* button = findChild<QPushButton*>(
-        QString::fromUtf8(step.button.data(), static_cast<qsizetype>(step.button.size())));
-    connect(button, &QPushButton::clicked, this, [this, &step] { ServiceStep_Click(step.button); });
+  for (const ServiceStep& step : ServiceSteps()) {
+    connect(view_.ButtonOf(step.button), &QPushButton::clicked, this,
+            [this, &step] { ServiceStep_Click(step.button); });
   }
-  connect(ui_->Command3, &QPushButton::clicked, this, &frmMain::Command3_Click);
-  connect(ui_->Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
+  connect(ui_->Command3, &QPushButton::clicked, this, &frmMain::LoaderOnlyUpdate_Click);
+  connect(ui_->Command2, &QPushButton::clicked, this, &frmMain::PortControl_Click);
+  // The link follows the speed option whoever selects it: the user, or the
+  // Start run through the view.
+  for (QRadioButton* option : view_.SpeedOptions())
+    connect(option, &QRadioButton::toggled, this, &frmMain::SpeedOption_Toggled);
   connect(ui_->cmdCheckSum, &QPushButton::clicked, this, &frmMain::cmdCheckSum_Click);
   connect(ui_->txtPinNumber, &QLineEdit::textChanged, this, &frmMain::txtPinNumber_Change);
   ui_->Text1->installEventFilter(this);
@@ -175,7 +179,10 @@ void frmMain::ConnectControls() {
 void frmMain::mnuCom_Click(int index) {
   for (QAction* item : view_.PortItems()) item->setChecked(false);
   view_.PortItems().at(index - 1)->setChecked(true);
+  link_.SetPort(MenuPortName(index));
 }
+
+void frmMain::SpeedOption_Toggled() { link_.SetSpeed(view_.SelectedSpeed()); }
 
 void frmMain::RefreshPortItems() {
   if (!device_for_port_) return;
@@ -237,36 +244,39 @@ void frmMain::FocusStart() {
 
 void frmMain::txtPinNumber_Change() {
   const bool service_code = ui_->txtPinNumber->text() == QString::fromUtf8(kServiceCode);
+  flash_.SetServiceCode(ui_->txtPinNumber->text().toStdString());
   ui_->cmdStart->setText(QString::fromUtf8(service_code ? kServiceCaption : kPlainCaption));
 }
 
 void frmMain::cmdStart_Click() {
   if (link_busy_) return;
   if (StandInNeedsConfirmation() && !messages_.Ask(StandInQuestion())) return;
-  RunExclusive([this] { run_.StartSequence(); });
+  RunExclusive([this] { panel_.StartUpdate(); });
 }
 
 bool frmMain::StandInNeedsConfirmation() const {
   if (file_loaded_ || !CarriesStandInFirmware() || !device_for_port_) return false;
-  const std::optional<std::string> device = device_for_port_(view_.CheckedPort());
+  const std::optional<int> number = MenuPortNumber(link_.Settings().port);
+  if (!number) return false;
+  const std::optional<std::string> device = device_for_port_(*number);
   return device && !(is_pseudo_terminal_ && is_pseudo_terminal_(*device));
 }
 
 void frmMain::cmdMacro_Click(int index) {
-  RunExclusive([this, index] { run_.RunUpdate(static_cast<std::int16_t>(index)); });
+  RunExclusive([this, index] { panel_.MacroUpdate(static_cast<LinkMode>(index)); });
 }
 
-void frmMain::ServiceStep_Click(std::string_view button) {
+void frmMain::ServiceStep_Click(Button button) {
   if (const ServiceStep* step = FindServiceStep(button)) {
     RunExclusive([this, step] { panel_.RunStep(*step); });
   }
 }
 
-void frmMain::Command3_Click() {
+void frmMain::LoaderOnlyUpdate_Click() {
   RunExclusive([this] { panel_.LoaderOnlyUpdate(); });
 }
 
-void frmMain::Command2_Click() {
+void frmMain::PortControl_Click() {
   RunExclusive([this] { panel_.PortControl(); });
 }
 

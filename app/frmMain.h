@@ -21,6 +21,7 @@
 #include "app/UpdateRun.h"
 #include "app/WidgetView.h"
 #include "flash/FlashProgrammer.h"
+#include "link/ReplyTimer.h"
 #include "image/FirmwareLines.h"
 #include "image/MemoryImage.h"
 #include "link/RadioLink.h"
@@ -72,20 +73,12 @@ class frmMain : public QMainWindow {
   void txtPinNumber_Change();
   void cmdStart_Click();
   void cmdMacro_Click(int index);
-  void Command1_Click() { ServiceStep_Click("Command1"); }
-  void cmbErase_Click() { ServiceStep_Click("cmbErase"); }
-  void cmbWrite_Click() { ServiceStep_Click("cmbWrite"); }
-  void cmbEnd_Click() { ServiceStep_Click("cmbEnd"); }
-  void Command4_Click() { ServiceStep_Click("Command4"); }
-  void Command7_Click() { ServiceStep_Click("Command7"); }
-  void Command6_Click() { ServiceStep_Click("Command6"); }
-  void Command5_Click() { ServiceStep_Click("Command5"); }
-  void Command11_Click() { ServiceStep_Click("Command11"); }
-  void Command8_Click() { ServiceStep_Click("Command8"); }
-  void Command9_Click() { ServiceStep_Click("Command9"); }
-  void Command10_Click() { ServiceStep_Click("Command10"); }
-  void Command3_Click();
-  void Command2_Click();
+  // A single-step button of the service panel (Command1, cmbErase, ...).
+  void ServiceStep_Click(Button button);
+  // "R" (Command3): the loader route without identification.
+  void LoaderOnlyUpdate_Click();
+  // "GO" (Command2): the port-pin command.
+  void PortControl_Click();
   void cmdCheckSum_Click();
   void Text3_OLEDragDrop(const QMimeData& data);
 
@@ -115,13 +108,13 @@ class frmMain : public QMainWindow {
   // simulated receiver's pseudo-terminal.
   bool StandInNeedsConfirmation() const;
   void RefreshPortItems();
+  void SpeedOption_Toggled();
   std::array<QWidget*, 7> ServiceControls() const;
   void StopRunAndClose();
   void RevealServiceControls();
   void GrowToShowServiceControls();
   // After a menu closes or a run ends, Space presses Start again.
   void FocusStart();
-  void ServiceStep_Click(std::string_view button);
   // The port, timer and reply buffer serve one procedure at a time, and a
   // wait keeps the window's events flowing: while one procedure runs, every
   // other control that would start one does nothing.

@@ -4,50 +4,84 @@
 #include "flash/FlashProgrammer.h"
 
 #include <cstdio>
+#include <limits>
 
-#include "link/ReplyCodes.h"
+#include "flash/Attempts.h"
+#include "link/Intervals.h"
 
 namespace vk {
 namespace {
 
-constexpr int kBlockAttempts = 10;
-constexpr int kFinishAttempts = 10;
-constexpr int kControlAttempts = 10;
-constexpr int kLineAttempts = 10;
-
 constexpr int kLastLineBelowTopBlock = 0xFEFF;
 constexpr int kLastLineWithTopBlock = 0xFFFF;
 
-constexpr std::int16_t kProcedureError = -1;
-constexpr std::int16_t kProcedureFailed = 1;
+// The "BE" packet is sent once: the receiver may have erased although its
+// answer got lost. Every other repeated exchange gets ten attempts.
+constexpr AttemptPlan kErasePlan = {
+    1, kLoaderReplySize, kLoaderAnswerOffset, {kReplyBe, kReplyOk, kProcedureError}};
+constexpr AttemptPlan kBlockPlan = {
+    10, kLoaderReplySize, kLoaderAnswerOffset, {kReplyPg, kReplyOk, kProcedureError}};
+constexpr AttemptPlan kFinishPlan = {
+    10, kLoaderReplySize, kLoaderAnswerOffset, {kReplyEd, kReplyOk, kProcedureError}};
 
-// Minimum reply count and answer offset of the text route, by mode.
+// The text routes' replies: the frame's echo and a 20-byte answer, which
+// starts behind the echo.
 struct FrameReply {
-  int minimum_count;
+  Outbound outbound;
+  int reply_size;
   int answer_offset;
 };
-constexpr FrameReply kFrameReplies[] = {{40, 20}, {43, 23}};
+constexpr FrameReply kFrameReplies[] = {
+    {Outbound::kTextFrame, 40, 20},
+    {Outbound::kPrefixedFrame, 43, 23},
+};
+constexpr int kFrameAttempts = 10;
 
-// The block's or line's flash address as the status box shows it: the line
-// in upper-case hex, then "0".
-std::string AddressText(int line) {
+const FrameReply& FrameReplyOf(LinkMode route) {
+  return kFrameReplies[static_cast<std::size_t>(route)];
+}
+
+AttemptPlan ControlPlan(LinkMode route) {
+  const FrameReply& reply = FrameReplyOf(route);
+  return {kFrameAttempts, reply.reply_size, reply.answer_offset, {kReplyOk, kReplyEd, kReplyBe}};
+}
+
+AttemptPlan LinePlan(LinkMode route) {
+  const FrameReply& reply = FrameReplyOf(route);
+  return {kFrameAttempts, reply.reply_size, reply.answer_offset,
+          {kReplyOk, kProcedureError, kProcedureError}};
+}
+
+std::string Hex(int value) {
   char text[16];
-  std::snprintf(text, sizeof text, "%X0", static_cast<unsigned>(line));
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
   return text;
 }
+
+// A flood of noise must neither wrap the 16-bit count into a negative one nor
+// pass for a reply: it is an error of the exchange.
+std::int16_t CheckedCount(int count) {
+  if (count > std::numeric_limits<std::int16_t>::max()) throw CountOverflow();
+  return static_cast<std::int16_t>(count);
+}
+
+// Raised inside a procedure when a line's address does not fit a frame.
+struct LineOutOfFrame : std::runtime_error {
+  LineOutOfFrame() : std::runtime_error("line above what a frame addresses") {}
+};
 
 }  // namespace
 
 FlashProgrammer::FlashProgrammer(RadioLink& link, const MemoryImage& image)
-    : link_(link), image_(image) {}
+    : link_(link), image_(image), transfer_(link) {}
 
 template <typename Steps>
-std::int16_t FlashProgrammer::InPortFrame(SpeedSet speeds, Steps steps) {
+ReplyCode FlashProgrammer::InPortFrame(SpeedSet speeds, Steps steps) {
   link_.ApplyLinkSpeed(speeds);
-  std::int16_t result = kProcedureError;
+  ReplyCode result = kProcedureError;
   try {
     if (link_.EnsurePortOpen()) result = steps();
-  } catch (const std::runtime_error&) {  // PortFailure, CountOverflow
+  } catch (const std::runtime_error&) {  // PortFailure, CountOverflow, LineOutOfFrame
     link_.Timer().Disarm();
     result = kProcedureError;
   }
@@ -55,31 +89,52 @@ std::int16_t FlashProgrammer::InPortFrame(SpeedSet speeds, Steps steps) {
   return result;
 }
 
-bool FlashProgrammer::ServiceCodeEntered() const { return link_.View().PinText() == kServiceCode; }
+std::int16_t FlashProgrammer::TransferPacket(Outbound outbound) {
+  switch (outbound) {
+    case Outbound::kLoaderPacket:
+      return CheckedCount(transfer_.LoaderPacket(packet_buffer_));
+    case Outbound::kTextFrame:
+      return CheckedCount(transfer_.Frame(text_frame_, kFrameReplies[0].reply_size));
+    case Outbound::kPrefixedFrame:
+      return CheckedCount(
+          transfer_.Frame(MakePrefixedFrame(text_frame_), kFrameReplies[1].reply_size));
+  }
+  return 0;
+}
 
-std::int16_t FlashProgrammer::BootErase() {
-  return InPortFrame(SpeedSet::kThreeSpeeds, [this]() -> std::int16_t {
+ReplyCode FlashProgrammer::BootErase() {
+  link_.Events().StepStarted(FlashStep::kErase);
+  return InPortFrame(SpeedSet::kThreeSpeeds, [this] {
     FillErasePacket(packet_buffer_, ServiceCodeEntered());
     link_.Timer().SetInterval(kEraseInterval);
-    // One attempt only: the receiver may have erased although its answer got lost.
-    if (TransferPacket(2) < kLoaderReplySize) return kProcedureFailed;
-    const std::int16_t code = ClassifyReply(link_.ReplyBuffer(), kLoaderAnswerOffset);
-    if (code == kReplyBe || code == kReplyOk) return code;
-    return kProcedureFailed;
+    return RunAttempts(link_, transfer_, "erase packet", kErasePlan,
+                       [this](int) { return SentReply(TransferPacket(Outbound::kLoaderPacket)); });
   });
 }
 
-std::int16_t FlashProgrammer::BootProgram() {
-  return InPortFrame(SpeedSet::kThreeSpeeds, [this]() -> std::int16_t {
+ReplyCode FlashProgrammer::BootProgram() {
+  link_.Events().StepStarted(FlashStep::kProgram);
+  return InPortFrame(SpeedSet::kThreeSpeeds, [this] {
     const int last_line = ServiceCodeEntered() ? kLastLineWithTopBlock : kLastLineBelowTopBlock;
-    for (int first_line = MemoryImage::kFirstLine; first_line <= last_line;
-         first_line += kProgramBlockLines) {
-      ShowProgress(first_line, true);
-      if (!BlockUsed(first_line)) continue;
-      if (!ProgramBlock(first_line)) return kProcedureFailed;
+    BlockReached block{.data_blocks = CountDataBlocks(last_line)};
+    for (block.first_line = MemoryImage::kFirstLine; block.first_line <= last_line;
+         block.first_line += kProgramBlockLines) {
+      link_.Events().BlockVisited(block);
+      if (!BlockUsed(block.first_line)) continue;
+      if (!ProgramBlock(block.first_line)) return kProcedureFailed;
+      ++block.sent_blocks;
     }
-    return 0;
+    return kReplyOk;
   });
+}
+
+int FlashProgrammer::CountDataBlocks(int last_line) const {
+  int blocks = 0;
+  for (int first_line = MemoryImage::kFirstLine; first_line <= last_line;
+       first_line += kProgramBlockLines) {
+    if (BlockUsed(first_line)) ++blocks;
+  }
+  return blocks;
 }
 
 bool FlashProgrammer::BlockUsed(int first_line) const {
@@ -90,100 +145,75 @@ bool FlashProgrammer::BlockUsed(int first_line) const {
 }
 
 bool FlashProgrammer::ProgramBlock(int first_line) {
-  bool short_reply = false;
-  for (int attempt = 0; attempt < kBlockAttempts; ++attempt) {
-    if (short_reply) SettleLine();
-    FillProgramPacket(packet_buffer_, image_, first_line);
-    link_.Timer().SetInterval(kProgramInterval);
-    short_reply = TransferPacket(2) < kLoaderReplySize;
-    if (short_reply) continue;
-    const std::int16_t code = ClassifyReply(link_.ReplyBuffer(), kLoaderAnswerOffset);
-    if (code == kReplyPg || code == kReplyOk) return true;
-  }
-  return false;
+  const ReplyCode answer =
+      RunAttempts(link_, transfer_, "program block " + Hex(first_line), kBlockPlan, [&](int) {
+        FillProgramPacket(packet_buffer_, image_, first_line);
+        link_.Timer().SetInterval(kProgramInterval);
+        return SentReply(TransferPacket(Outbound::kLoaderPacket));
+      });
+  return answer != kProcedureFailed;
 }
 
-void FlashProgrammer::ShowProgress(int line, bool move_bar) {
-  link_.View().SetStatusText(AddressText(line));
-  if (move_bar) link_.View().SetProgress(line);
-}
-
-std::int16_t FlashProgrammer::BootFinish() {
-  return InPortFrame(SpeedSet::kThreeSpeeds, [this]() -> std::int16_t {
+ReplyCode FlashProgrammer::BootFinish() {
+  link_.Events().StepStarted(FlashStep::kFinish);
+  return InPortFrame(SpeedSet::kThreeSpeeds, [this] {
     FillEndPacket(packet_buffer_);
-    bool short_reply = false;
-    for (int attempt = 0; attempt < kFinishAttempts; ++attempt) {
-      if (short_reply) SettleLine();
-      // Runs with the interval the previous exchange left.
-      short_reply = TransferPacket(2) < kLoaderReplySize;
-      if (short_reply) continue;
-      const std::int16_t code = ClassifyReply(link_.ReplyBuffer(), kLoaderAnswerOffset);
-      if (code == kReplyEd || code == kReplyOk) return code;
-    }
-    return kProcedureFailed;
+    // Runs with the interval the previous exchange left.
+    return RunAttempts(link_, transfer_, "finish packet", kFinishPlan,
+                       [this](int) { return SentReply(TransferPacket(Outbound::kLoaderPacket)); });
   });
 }
 
-std::int16_t FlashProgrammer::SendControlCommand(const std::string& command, std::int16_t mode,
-                                                 std::int16_t /*unused*/) {
-  return InPortFrame(SpeedSet::kTwoSpeeds, [&]() -> std::int16_t {
-    if (mode != 0 && mode != 1) return kProcedureFailed;
-    if (command == "ERASE") {
+ReplyCode FlashProgrammer::SendControlCommand(const std::string& command, LinkMode route) {
+  const bool erase = command == "ERASE";
+  link_.Events().StepStarted(erase ? FlashStep::kTextErase : FlashStep::kTextEnd);
+  return InPortFrame(SpeedSet::kTwoSpeeds, [&] {
+    if (!IsTextRoute(route)) return kProcedureFailed;
+    if (erase) {
       BuildEraseFrame(text_frame_);
     } else if (command == "END") {
       BuildEndFrame(text_frame_);
     } else {
       return kProcedureFailed;
     }
-    const FrameReply reply = kFrameReplies[mode];
-    bool short_reply = false;
-    for (int attempt = 0; attempt < kControlAttempts; ++attempt) {
-      if (short_reply) SettleLine();
-      short_reply = TransferPacket(mode) < reply.minimum_count;
-      if (short_reply) continue;
-      const std::int16_t code = ClassifyReply(link_.ReplyBuffer(), reply.answer_offset);
-      if (code == kReplyOk || code == kReplyEd || code == kReplyBe) return code;
-    }
-    return kProcedureFailed;
+    const Outbound outbound = FrameReplyOf(route).outbound;
+    return RunAttempts(link_, transfer_, erase ? "erase frame" : "end frame", ControlPlan(route),
+                       [&](int) { return SentReply(TransferPacket(outbound)); });
   });
 }
 
-std::int16_t FlashProgrammer::WriteImageLines(std::int16_t mode) {
-  return InPortFrame(SpeedSet::kTwoSpeeds, [&]() -> std::int16_t {
-    if (mode != 0 && mode != 1) return kProcedureFailed;
+ReplyCode FlashProgrammer::WriteImageLines(LinkMode route) {
+  link_.Events().StepStarted(FlashStep::kTextWrite);
+  return InPortFrame(SpeedSet::kTwoSpeeds, [&] {
+    if (!IsTextRoute(route)) return kProcedureFailed;
     for (int line = MemoryImage::kFirstLine; line <= kLastLineBelowTopBlock; ++line) {
-      ShowProgress(line, false);
+      link_.Events().LineVisited(line);
       if (!image_.LineUsed(line)) continue;
-      const std::int16_t result = WriteLine(line, mode);
-      if (result != 0) return result;
+      const ReplyCode result = WriteLine(line, route);
+      if (result != kReplyOk) return result;
     }
-    return 0;
+    return kReplyOk;
   });
 }
 
 // One line: send it, let the receiver return it, confirm it with "OK" when
-// the echo matches, reject it with "NG" otherwise, and try again.
-std::int16_t FlashProgrammer::WriteLine(int line, std::int16_t mode) {
-  const FrameReply reply = kFrameReplies[mode];
-  bool short_reply = false;
-  for (int attempt = 0; attempt < kLineAttempts; ++attempt) {
-    if (short_reply) SettleLine();
+// the echo matches, reject it with "NG" otherwise, and try again. The "OK"
+// frame's reply decides the attempt.
+ReplyCode FlashProgrammer::WriteLine(int line, LinkMode route) {
+  const FrameReply& reply = FrameReplyOf(route);
+  return RunAttempts(link_, transfer_, "line " + Hex(line), LinePlan(route), [&](int) {
     // A line whose address does not fit a frame is never sent elsewhere.
-    if (!BuildLineFrame(text_frame_, image_, line)) return kProcedureError;
-    short_reply = TransferPacket(mode) < reply.minimum_count;
-    if (short_reply) continue;
+    if (!BuildLineFrame(text_frame_, image_, line)) throw LineOutOfFrame();
+    const int count = TransferPacket(reply.outbound);
+    if (count < reply.reply_size) return SentReply(count);
     if (CompareLineEcho(text_frame_, link_.ReplyBuffer(), reply.answer_offset) != 1) {
       BuildNgFrame(text_frame_);
-      TransferPacket(mode);
-      continue;
+      TransferPacket(reply.outbound);
+      return SentReply();
     }
     BuildOkFrame(text_frame_);
-    if (TransferPacket(mode) >= reply.minimum_count &&
-        ClassifyReply(link_.ReplyBuffer(), reply.answer_offset) == kReplyOk) {
-      return 0;
-    }
-  }
-  return kProcedureFailed;
+    return SentReply(TransferPacket(reply.outbound));
+  });
 }
 
 }  // namespace vk

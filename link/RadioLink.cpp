@@ -1,25 +1,21 @@
-// The serial-port steps every conversation repeats and the timed exchange.
+// The serial-port steps every conversation repeats, the wait and the timed
+// exchange.
 #include "link/RadioLink.h"
 
-#include "link/LineSpeeds.h"
+#include <limits>
 
 namespace vk {
 
-RadioLink::RadioLink(SerialPort& port, ReplyTimer& timer, EventPump& events, WindowView& view)
-    : port_(port), timer_(timer), events_(events), view_(view) {}
-
-int RadioLink::GetCOM() const { return view_.CheckedPort(); }
+RadioLink::RadioLink(SerialPort& port, ReplyTimer& timer, EventPump& pump)
+    : port_(port), timer_(timer), pump_(pump) {}
 
 void RadioLink::ApplyLinkSpeed(SpeedSet speeds) {
-  const int option = view_.SelectedSpeedOption();
-  const int allowed = speeds == SpeedSet::kThreeSpeeds ? 3 : 2;
-  if (option < 0 || option >= allowed) return;
-  port_.SetSettings(std::string(kLineSpeeds[option].settings));
+  if (Allows(speeds, settings_.speed)) port_.SetLineSpeed(settings_.speed);
 }
 
 bool RadioLink::EnsurePortOpen() {
   if (port_.IsOpen()) return true;
-  port_.SetPortNumber(GetCOM());
+  port_.SetPortName(settings_.port);
   return port_.Open();
 }
 
@@ -27,18 +23,31 @@ void RadioLink::ClosePortIfOpen() {
   if (port_.IsOpen()) port_.Close();
 }
 
-bool RadioLink::AwaitReply(int threshold) {
-  timer_.Arm();
+WaitEnd RadioLink::WaitForBytes(int count) {
+  WaitEnd end = WaitEnd::kTimedOut;
   while (timer_.IsArmed()) {
-    events_.ProcessPendingEvents();
+    // Until the count is there, bytes arriving one by one need not wake us.
+    port_.WakeAt(count);
+    pump_.ProcessPendingEvents();
     // A port that failed closed itself; waiting on would never see a byte.
     if (!port_.IsOpen()) {
-      timer_.Disarm();
-      return false;
+      end = WaitEnd::kPortFailed;
+      break;
     }
-    if (port_.BytesWaiting() >= threshold) timer_.Disarm();
+    if (port_.BytesWaiting() >= count) {
+      end = WaitEnd::kReached;
+      break;
+    }
   }
-  return true;
+  port_.WakeAt(0);
+  return end;
+}
+
+WaitEnd RadioLink::AwaitReply(int threshold) {
+  timer_.Arm();
+  const WaitEnd end = WaitForBytes(threshold);
+  timer_.Disarm();
+  return end;
 }
 
 int RadioLink::ReadReply() {
@@ -57,7 +66,7 @@ std::optional<int> RadioLink::TimedExchange(const std::string& command, int expe
     return std::nullopt;
   }
   if (interval) timer_.SetInterval(*interval);
-  if (!AwaitReply(expected_count)) {
+  if (AwaitReply(expected_count) == WaitEnd::kPortFailed) {
     ClosePortIfOpen();
     return std::nullopt;
   }

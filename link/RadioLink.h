@@ -1,71 +1,75 @@
-// The radio link: the serial port, the reply timer and the reply buffer, the
-// timed exchange every text command repeats, and the receiver's text commands.
-// One object for the whole program, owned by the window; not re-entrant.
+// The radio link: the serial port, the reply timer and the reply buffer, and
+// the steps every conversation with the receiver repeats: apply the speed,
+// open the port, wait for the reply, read it, close the port. One object per
+// port; not re-entrant. The caller says which port and speed through
+// LinkSettings; nothing here reads a window.
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "link/LinkEvents.h"
+#include "link/LinkSettings.h"
 #include "link/ReplyTimer.h"
 #include "link/SerialPort.h"
-#include "link/WindowView.h"
 
 namespace vk {
 
-// The speeds a procedure may apply to the port.
-enum class SpeedSet { kTwoSpeeds, kThreeSpeeds };  // 9600/38400, 9600/38400/57600
-
-// The identification command sets this interval; it stays for later waits.
-inline constexpr std::chrono::milliseconds kIdentifyInterval{500};
+// How a wait ended.
+enum class WaitEnd {
+  kReached,     // the awaited count of bytes waits at the port
+  kTimedOut,    // the timer ticked (or was off) first
+  kPortFailed,  // the port failed and closed itself
+};
 
 class RadioLink {
  public:
-  RadioLink(SerialPort& port, ReplyTimer& timer, EventPump& events, WindowView& view);
+  RadioLink(SerialPort& port, ReplyTimer& timer, EventPump& pump);
 
-  // --- serial port and timed exchange ---
-  int GetCOM() const;
-  // Sets the line settings from the selected speed option when the set
-  // allows that speed; otherwise the port keeps the settings it has.
+  const LinkSettings& Settings() const { return settings_; }
+  void SetSettings(const LinkSettings& settings) { settings_ = settings; }
+  void SetPort(const std::string& port) { settings_.port = port; }
+  void SetSpeed(LineSpeed speed) { settings_.speed = speed; }
+
+  // Exchanges and progress go here; nowhere until set.
+  void Watch(LinkEvents& events) { events_ = &events; }
+  LinkEvents& Events() { return *events_; }
+
+  // Applies the settings' speed when the set allows it; otherwise the port
+  // keeps the speed it has.
   void ApplyLinkSpeed(SpeedSet speeds);
   bool EnsurePortOpen();  // false: port failure (port closed)
   void ClosePortIfOpen();
-  // Arms the timer and waits until `threshold` bytes wait or the tick came.
-  // False when the port failed (closed itself) during the wait; the timer is
-  // off afterwards either way.
-  bool AwaitReply(int threshold);
+
+  // The one wait: pumps events while the timer runs, until `count` bytes
+  // wait at the port, the timer has ticked, or the port failed. Neither arms
+  // nor disarms the timer; each pass yields first and looks afterwards, so a
+  // count reached is taken in the pass after it arrived.
+  WaitEnd WaitForBytes(int count);
+  // Arms the timer, waits for `threshold` bytes, disarms it.
+  WaitEnd AwaitReply(int threshold);
   // Received count taken before the read; ReplyBuffer() gets every byte.
   int ReadReply();
   // Received count, or nullopt on a port failure (port closed afterwards).
   std::optional<int> TimedExchange(const std::string& command, int expected_count, SpeedSet speeds,
                                    std::optional<std::chrono::milliseconds> interval = {});
 
-  // --- text commands; results are ReplyCode values (link/ReplyCodes.h) ---
-  std::int16_t IdentifyRadio();                   // 0, 13, 14 or 8
-  std::int16_t OpenLink(std::int16_t link_mode);  // 0, 3 or 8
-  std::int16_t SendPortControl();                 // the framed status code, or 8
-
   const Bytes& ReplyBuffer() const { return reply_buffer_; }
   void SetReplyBuffer(Bytes bytes) { reply_buffer_ = std::move(bytes); }
 
   SerialPort& Port() { return port_; }
   ReplyTimer& Timer() { return timer_; }
-  EventPump& Events() { return events_; }
-  WindowView& View() { return view_; }
 
  private:
   SerialPort& port_;
   ReplyTimer& timer_;
-  EventPump& events_;
-  WindowView& view_;
+  EventPump& pump_;
+  LinkSettings settings_;
+  LinkEvents unwatched_;
+  LinkEvents* events_ = &unwatched_;
   Bytes reply_buffer_;
 };
-
-// Reply classifiers: read the status at `offset` of the reply. A reply too
-// short to hold the status at that offset is unrecognised (8).
-std::int16_t ClassifyReply(const Bytes& reply, int offset);
-std::int16_t ClassifyFramedReply(const Bytes& reply, int offset);
 
 }  // namespace vk

@@ -1,10 +1,9 @@
 // The receiver's two-character status replies. Both layouts end each status
 // line with CR LF; a status with its line end out of place is unrecognised.
+#include "link/ReplyClassifier.h"
+
 #include <array>
 #include <cstddef>
-
-#include "link/RadioLink.h"
-#include "link/ReplyCodes.h"
 
 namespace vk {
 namespace {
@@ -47,7 +46,7 @@ bool Holds(const Bytes& reply, int offset, int length) {
 }
 
 template <std::size_t N>
-std::int16_t LookUp(const std::array<StatusEntry, N>& table, std::uint8_t first,
+ReplyCode LookUp(const std::array<StatusEntry, N>& table, std::uint8_t first,
                     std::uint8_t second) {
   for (const StatusEntry& entry : table) {
     if (first == entry.first && second == entry.second) return entry.code;
@@ -57,14 +56,14 @@ std::int16_t LookUp(const std::array<StatusEntry, N>& table, std::uint8_t first,
 
 }  // namespace
 
-std::int16_t ClassifyReply(const Bytes& reply, int offset) {
+ReplyCode ClassifyReply(const Bytes& reply, int offset) {
   if (!Holds(reply, offset, 4)) return kReplyUnrecognised;
   const auto status = reply.begin() + offset;
   if (status[2] != kCr || status[3] != kLf) return kReplyUnrecognised;
   return LookUp(kPlainStatuses, status[0], status[1]);
 }
 
-std::int16_t ClassifyFramedReply(const Bytes& reply, int offset) {
+ReplyCode ClassifyFramedReply(const Bytes& reply, int offset) {
   if (!Holds(reply, offset, 6)) return kReplyUnrecognised;
   const auto status = reply.begin() + offset;
   if (status[0] != kCr || status[1] != kLf || status[4] != kCr || status[5] != kLf) {

@@ -1,5 +1,6 @@
 // The 16-bit result codes of the reply classifiers, one value space for the
-// plain and the framed status layout, plus the identification time-out.
+// plain and the framed status layout, plus the identification time-out and
+// the two results the flash procedures add.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 namespace vk {
 
 enum ReplyCode : std::int16_t {
+  kProcedureError = -1,  // flash procedures: the port failed or a frame could not be built
   kReplyOk = 0,
   kReplyNg = 1,
   kReplyEd = 2,
@@ -23,5 +25,9 @@ enum ReplyCode : std::int16_t {
   kReplyRegionError = 13,
   kNoCompleteReply = 14,  // IdentifyRadio only: the reply did not arrive whole in time
 };
+
+// Flash procedures: attempts used up, or an answer the procedure does not
+// take. Shares its value with "NG", as the receiver's refusal usually is why.
+inline constexpr ReplyCode kProcedureFailed = kReplyNg;
 
 }  // namespace vk

@@ -7,9 +7,6 @@
 
 namespace vk {
 
-// The interval the window gives the timer when it starts; nothing restores it.
-inline constexpr std::chrono::milliseconds kStartUpInterval{10000};
-
 class ReplyTimer {
  public:
   virtual ~ReplyTimer() = default;
@@ -24,6 +21,10 @@ class ReplyTimer {
   virtual void Arm() = 0;
   virtual void Disarm() = 0;
   virtual bool IsArmed() const = 0;
+
+  // The clock the timer counts on, from an arbitrary start: the exchange
+  // records measure their duration on it, so on a virtual clock they are exact.
+  virtual std::chrono::microseconds Now() const = 0;
 };
 
 class EventPump {

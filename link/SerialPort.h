@@ -1,6 +1,6 @@
-// The serial port as the link code sees it: one numbered port, raw bytes both
-// ways, no notifications. The real one wraps QSerialPort; tests use a port
-// wired to the simulated receiver.
+// The serial port as the link code sees it: one port, raw bytes both ways,
+// no notifications. The real one wraps QSerialPort; tests use a port wired to
+// the simulated receiver.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/PortFault.h"
+#include "link/LineSpeeds.h"
 
 namespace vk {
 
@@ -19,14 +20,13 @@ class SerialPort {
  public:
   virtual ~SerialPort() = default;
 
-  // Port number 1..16 ("COM1".."COM16"); takes effect at the next Open().
-  virtual void SetPortNumber(int number) = 0;
-  virtual int PortNumber() const = 0;
+  // "COMn" or a device path (see LinkSettings); takes effect at the next Open().
+  virtual void SetPortName(const std::string& name) = 0;
+  virtual std::string PortName() const = 0;
 
-  // Line settings text: "9600,n,8,1", "38400,n,8,1" or "57600,n,8,1".
-  // Starts as "38400,n,8,1"; a new setting applies at once, open or closed.
-  virtual void SetSettings(const std::string& settings) = 0;
-  virtual std::string Settings() const = 0;
+  // Starts at 38400 bit/s; a new speed applies at once, open or closed.
+  virtual void SetLineSpeed(LineSpeed speed) = 0;
+  virtual LineSpeed Speed() const = 0;
 
   virtual bool IsOpen() const = 0;
   // False when the port does not exist or is in use (a port failure).
@@ -46,6 +46,12 @@ class SerialPort {
   // Why the last Open() failed or the open port closed itself; nullopt when
   // the port cannot tell or nothing failed since the last open.
   virtual std::optional<PortFault> LastFault() const { return std::nullopt; }
+  // A wait needs `count` bytes waiting before anything changes for it: a port
+  // may hold back waking the event loop until then, so bytes that arrive one
+  // at a time do not wake the wait one at a time. Meanwhile BytesWaiting()
+  // may stay below what has come, but never reaches `count` late. 0 ends the
+  // hint, and the count is exact again.
+  virtual void WakeAt(int count) { (void)count; }
 };
 
 // A port that fails while open (read or resource error, device unplugged)

@@ -4,28 +4,20 @@
 #include <utility>
 
 #include "link/LineSpeeds.h"
+#include "link/LinkSettings.h"
 
 namespace vk::sim {
 
 InProcessHost::InProcessHost(ReceiverOptions options, int port_number)
-    : receiver_port_(port_number),
+    : receiver_port_(vk::MenuPortName(port_number)),
       receiver_(std::move(options)),
       port_(*this),
       timer_(*this),
-      events_(*this) {
-  port_.settings_ = std::string(vk::kStartUpSettings);
-}
+      events_(*this) {}
 
 Clock InProcessHost::ByteTime(int line_speed) {
   constexpr long long kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
   return Clock((kBitsPerByte * 1'000'000 + line_speed - 1) / line_speed);
-}
-
-std::optional<int> InProcessHost::SpeedOf(const std::string& settings) {
-  for (const vk::LineSpeed& speed : vk::kLineSpeeds) {
-    if (settings == speed.settings) return speed.bits_per_second;
-  }
-  return std::nullopt;
 }
 
 vk::Bytes InProcessHost::WrittenBytes() const {
@@ -37,7 +29,7 @@ vk::Bytes InProcessHost::WrittenBytes() const {
 
 // --- port ---
 
-bool SimulatedPort::Open() { return open_ || host_.OpenPort(number_); }
+bool SimulatedPort::Open() { return open_ || host_.OpenPort(name_); }
 
 void SimulatedPort::Close() {
   open_ = false;
@@ -53,20 +45,19 @@ vk::Bytes SimulatedPort::ReadAll() {
   return std::exchange(received_, {});
 }
 
-bool InProcessHost::OpenPort(int number) {
-  if (number != receiver_port_ || port_gone_) return false;
+bool InProcessHost::OpenPort(const std::string& name) {
+  if (name != receiver_port_ || port_gone_) return false;
   port_.open_ = true;
   ++opens_;
   return true;
 }
 
 bool InProcessHost::WritePort(std::span<const std::uint8_t> bytes) {
-  const auto speed = SpeedOf(port_.settings_);
-  if (!speed) return false;
-  writes_.push_back({now_, *speed, vk::Bytes(bytes.begin(), bytes.end())});
+  const int speed = vk::BitsPerSecond(port_.speed_);
+  writes_.push_back({now_, speed, vk::Bytes(bytes.begin(), bytes.end())});
   for (std::uint8_t byte : bytes) {
-    to_receiver_free_ = std::max(now_, to_receiver_free_) + ByteTime(*speed);
-    in_flight_.emplace(to_receiver_free_, InFlight{true, *speed, byte});
+    to_receiver_free_ = std::max(now_, to_receiver_free_) + ByteTime(speed);
+    in_flight_.emplace(to_receiver_free_, InFlight{true, speed, byte});
   }
   return true;
 }
@@ -82,6 +73,8 @@ void SimulatedTimer::Arm() {
   armed_ = true;
   deadline_ = host_.now_ + interval_;
 }
+
+std::chrono::microseconds SimulatedTimer::Now() const { return host_.now_; }
 
 // --- event pump ---
 
@@ -127,7 +120,7 @@ void InProcessHost::DeliverToReceiver(const InFlight& event) {
     if (port_.open_) FailPort();
     return;
   }
-  if (last_heard_ && now_ - *last_heard_ > kReceiverIdle) receiver_.LineIdle();
+  if (last_heard_ && now_ - *last_heard_ > kLineIdle) receiver_.LineIdle();
   last_heard_ = now_;
   const Answer answer = receiver_.Hear(event.byte, event.line_speed);
   Clock ready = now_ + answer.delay;

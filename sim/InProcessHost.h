@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "link/Intervals.h"
 #include "link/ReplyTimer.h"
 #include "link/SerialPort.h"
 #include "sim/Receiver.h"
@@ -43,10 +44,10 @@ class InProcessHost;
 class SimulatedPort : public vk::SerialPort {
  public:
   explicit SimulatedPort(InProcessHost& host) : host_(host) {}
-  void SetPortNumber(int number) override { number_ = number; }
-  int PortNumber() const override { return number_; }
-  void SetSettings(const std::string& settings) override { settings_ = settings; }
-  std::string Settings() const override { return settings_; }
+  void SetPortName(const std::string& name) override { name_ = name; }
+  std::string PortName() const override { return name_; }
+  void SetLineSpeed(vk::LineSpeed speed) override { speed_ = speed; }
+  vk::LineSpeed Speed() const override { return speed_; }
   bool IsOpen() const override { return open_; }
   bool Open() override;
   void Close() override;
@@ -57,8 +58,8 @@ class SimulatedPort : public vk::SerialPort {
  private:
   friend class InProcessHost;
   InProcessHost& host_;
-  int number_ = 1;
-  std::string settings_;
+  std::string name_ = "COM1";
+  vk::LineSpeed speed_ = vk::kStartUpSpeed;
   bool open_ = false;
   vk::Bytes received_;
 };
@@ -71,6 +72,7 @@ class SimulatedTimer : public vk::ReplyTimer {
   void Arm() override;
   void Disarm() override { armed_ = false; }
   bool IsArmed() const override { return armed_; }
+  std::chrono::microseconds Now() const override;
 
  private:
   friend class InProcessHost;
@@ -91,10 +93,6 @@ class SimulatedEventPump : public vk::EventPump {
 
 class InProcessHost {
  public:
-  // After this much silence on its input the receiver gives up a partly
-  // heard command or packet.
-  static constexpr Clock kReceiverIdle = std::chrono::milliseconds(100);
-
   // The receiver sits on port `port_number`; every other number has no port.
   explicit InProcessHost(ReceiverOptions options = {}, int port_number = 1);
   InProcessHost(const InProcessHost&) = delete;
@@ -121,7 +119,6 @@ class InProcessHost {
 
   // Time one byte takes on the wire at `line_speed`, rounded up to whole µs.
   static Clock ByteTime(int line_speed);
-  static std::optional<int> SpeedOf(const std::string& settings);
 
  private:
   friend class SimulatedPort;
@@ -134,7 +131,7 @@ class InProcessHost {
     std::uint8_t byte = 0;
   };
 
-  bool OpenPort(int number);
+  bool OpenPort(const std::string& name);
   bool WritePort(std::span<const std::uint8_t> bytes);
   void RecordRead(int count) { reads_.push_back({now_, count}); }
   void Pass();
@@ -143,7 +140,7 @@ class InProcessHost {
   void DeliverToReceiver(const InFlight& event);
   void FailPort();
 
-  int receiver_port_;
+  std::string receiver_port_;
   Receiver receiver_;
   SimulatedPort port_;
   SimulatedTimer timer_;

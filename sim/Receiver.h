@@ -17,6 +17,12 @@ namespace vk::sim {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// After this much silence on its input the receiver gives up a partly heard
+// command or packet. Shorter than the tool's shortest reply time-out (500 ms),
+// and far longer than the tool pauses between the halves of a packet even on
+// a busy machine: at 100 ms a slow turn of the tool's event loop cut packets.
+inline constexpr std::chrono::milliseconds kLineIdle{400};
+
 // What the receiver sends back after hearing one byte: the echo first, then
 // any answer. `delay` is extra time before the first byte goes out; only an
 // answer that comes late has one.
@@ -49,6 +55,8 @@ class Receiver {
 
   bool Unplugged() const { return unplugged_; }
   bool InLoader() const { return mode_ == Mode::kLoader; }
+  // True between the first and the last byte of a loader packet.
+  bool HearingPacket() const { return mode_ == Mode::kLoader && !packet_.empty(); }
   int LineSpeed() const { return options_.line_speed; }
   std::uint8_t FlashByte(std::uint32_t address) const { return flash_.Byte(address); }
   // Loader packets accepted so far ("BE", "PG", "ED" answered with their own letters).

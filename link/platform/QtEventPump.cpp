@@ -11,9 +11,10 @@ QtEventPump::QtEventPump() {
 }
 
 void QtEventPump::ProcessPendingEvents() {
-  wake_up_.start();
+  // Started only when it has run out, not at every pass: a wait woken by
+  // every arriving byte would otherwise re-arm a timer per byte.
+  if (!wake_up_.isActive()) wake_up_.start();
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  wake_up_.stop();
 }
 
 }  // namespace vk

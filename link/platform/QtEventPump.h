@@ -14,7 +14,8 @@ namespace vk {
 class QtEventPump : public EventPump {
  public:
   // The longest one pass sleeps when nothing at all happens, so a wait whose
-  // timer was never armed still returns to its loop.
+  // timer was never armed still returns to its loop. It runs across passes
+  // and is restarted only once it has fired.
   static constexpr std::chrono::milliseconds kLongestSleep{100};
 
   QtEventPump();

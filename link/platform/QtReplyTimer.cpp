@@ -18,4 +18,9 @@ void QtReplyTimer::SetInterval(std::chrono::milliseconds interval) {
                          std::chrono::milliseconds{std::numeric_limits<int>::max()});
 }
 
+std::chrono::microseconds QtReplyTimer::Now() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               created_);
+}
+
 }  // namespace vk

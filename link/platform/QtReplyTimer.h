@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QTimer>
+#include <chrono>
 
+#include "link/Intervals.h"
 #include "link/ReplyTimer.h"
 
 namespace vk {
@@ -17,10 +19,12 @@ class QtReplyTimer : public ReplyTimer {
   void Arm() override { timer_.start(interval_); }
   void Disarm() override { timer_.stop(); }
   bool IsArmed() const override { return timer_.isActive(); }
+  std::chrono::microseconds Now() const override;
 
  private:
   QTimer timer_;
   std::chrono::milliseconds interval_ = kStartUpInterval;
+  std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace vk

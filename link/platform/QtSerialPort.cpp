@@ -1,24 +1,26 @@
 #include "link/platform/QtSerialPort.h"
 
 #include <QMetaObject>
-#include <charconv>
+#include <optional>
 
+#include "link/LinkSettings.h"
 #include "link/platform/ControlLines.h"
 #include "link/platform/PortDiagnosis.h"
+#include "link/platform/PortNames.h"
 
 namespace vk {
 
-qint32 SpeedOfSettings(const std::string& settings) {
-  static constexpr std::string_view kFrameSuffix = ",n,8,1";
-  const std::size_t comma = settings.find(',');
-  if (comma == std::string::npos || settings.substr(comma) != kFrameSuffix) return 0;
-  qint32 speed = 0;
-  const char* first = settings.data();
-  const char* last = first + comma;
-  const auto [end, error] = std::from_chars(first, last, speed);
-  if (error != std::errc{} || end != last || speed <= 0) return 0;
-  return speed;
+namespace {
+
+// "COMn" of the port menu opens the device the port naming gives it; any
+// other name is a device of its own ("/dev/ttyUSB0", "COM20").
+PortTarget TargetOfName(const std::string& name) {
+  if (const std::optional<int> number = MenuPortNumber(name)) return ResolvePort(*number);
+  if (name.empty()) return {};
+  return PortTarget{.device = name, .link = {}};
 }
+
+}  // namespace
 
 QtSerialPort::QtSerialPort() {
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
@@ -27,18 +29,16 @@ QtSerialPort::QtSerialPort() {
 
 QtSerialPort::~QtSerialPort() { Close(); }
 
-void QtSerialPort::SetSettings(const std::string& settings) {
-  const qint32 speed = SpeedOfSettings(settings);
-  if (speed == 0) return;  // a text the port does not take leaves the line as it was
-  settings_ = settings;
+void QtSerialPort::SetLineSpeed(LineSpeed speed) {
   speed_ = speed;
   // Every transfer applies its speed again; QSerialPort would rewrite the
   // terminal settings each time (through a custom speed and back), so only a
   // real change goes to the port, after the bytes queued for the old one.
-  if (!port_.isOpen() || port_.baudRate() == speed_) return;
+  if (!port_.isOpen() || port_.baudRate() == BitsPerSecond(speed_)) return;
   port_.flush();
   drain_.Wait(port_.handle());
-  port_.setBaudRate(speed_);
+  port_.setBaudRate(BitsPerSecond(speed_));
+  wake_ups_.Reset();
 }
 
 bool QtSerialPort::IsOpen() const { return port_.isOpen() && !failed_; }
@@ -46,11 +46,11 @@ bool QtSerialPort::IsOpen() const { return port_.isOpen() && !failed_; }
 bool QtSerialPort::Open() {
   if (IsOpen()) return true;
   Close();
-  target_ = ResolvePort(number_);
+  target_ = TargetOfName(name_);
   device_ = target_.device.value_or("");
   last_fault_.reset();
   if (!target_.device) {
-    last_fault_ = DiagnoseOpenFailure(PortName(number_), target_, QSerialPort::DeviceNotFoundError, {}, 0);
+    last_fault_ = DiagnoseOpenFailure(MenuName(), target_, QSerialPort::DeviceNotFoundError, {}, 0);
     return false;
   }
   return OpenDevice(*target_.device);
@@ -59,7 +59,7 @@ bool QtSerialPort::Open() {
 bool QtSerialPort::OpenDevice(const std::string& device) {
   const int open_errno = KeepControlLinesOnClose(device);
   port_.setPortName(QString::fromStdString(device));
-  port_.setBaudRate(speed_);
+  port_.setBaudRate(BitsPerSecond(speed_));
   port_.setDataBits(QSerialPort::Data8);
   port_.setParity(QSerialPort::NoParity);
   port_.setStopBits(QSerialPort::OneStop);
@@ -67,13 +67,13 @@ bool QtSerialPort::OpenDevice(const std::string& device) {
   port_.setReadBufferSize(kReadBufferBytes);
   if (!port_.open(QIODevice::ReadWrite)) {
     last_fault_ =
-        DiagnoseOpenFailure(PortName(number_), target_, port_.error(),
-                                      port_.errorString(), open_errno);
+        DiagnoseOpenFailure(MenuName(), target_, port_.error(), port_.errorString(), open_errno);
     return false;
   }
   // Whatever the line held before this open (the previous close put the
   // terminal back to its old settings) is not part of any reply.
   port_.clear();
+  wake_ups_.Reset();
   return true;
 }
 
@@ -97,7 +97,7 @@ bool QtSerialPort::Write(std::span<const std::uint8_t> bytes) {
   if (!IsOpen()) return false;
   const auto size = static_cast<qint64>(bytes.size());
   if (port_.write(reinterpret_cast<const char*>(bytes.data()), size) != size) return false;
-  drain_.Handed(bytes.size(), speed_);
+  drain_.Handed(bytes.size(), BitsPerSecond(speed_));
   // QSerialPort writes only from the event loop; pushing now saves a pass.
   port_.flush();
   return !failed_;
@@ -114,6 +114,18 @@ Bytes QtSerialPort::ReadAll() {
   return Bytes(data.begin(), data.end());
 }
 
+void QtSerialPort::WakeAt(int count) {
+  if (!IsOpen()) return;
+  if (count > 0) {
+    wake_ups_.Await(count, speed_);
+  } else {
+    wake_ups_.End();
+  }
+}
+
+// The port menu's name ("COM3"), or empty for a device opened by its path.
+std::string QtSerialPort::MenuName() const { return MenuPortNumber(name_) ? name_ : std::string(); }
+
 void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
   // A vanished device leaves QSerialPort open, reporting the error again at
   // every event loop pass; only closing it ends that. The close waits for the
@@ -123,7 +135,7 @@ void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
                              error == QSerialPort::WriteError;
   if (!device_failed || !port_.isOpen() || failed_) return;
   failed_ = true;
-  last_fault_ = DiagnoseRunFailure(PortName(number_), target_, port_.errorString());
+  last_fault_ = DiagnoseRunFailure(MenuName(), target_, port_.errorString());
   QMetaObject::invokeMethod(
       &port_, [this] { CloseAfterFailure(); }, Qt::QueuedConnection);
 }

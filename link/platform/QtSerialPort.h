@@ -11,6 +11,7 @@
 #include "link/SerialPort.h"
 #include "link/platform/OutputDrain.h"
 #include "link/platform/PortNames.h"
+#include "link/platform/ReceiveWakeUps.h"
 
 namespace vk {
 
@@ -26,11 +27,11 @@ class QtSerialPort : public SerialPort {
   QtSerialPort(const QtSerialPort&) = delete;
   QtSerialPort& operator=(const QtSerialPort&) = delete;
 
-  void SetPortNumber(int number) override { number_ = number; }
-  int PortNumber() const override { return number_; }
+  void SetPortName(const std::string& name) override { name_ = name; }
+  std::string PortName() const override { return name_; }
 
-  void SetSettings(const std::string& settings) override;
-  std::string Settings() const override { return settings_; }
+  void SetLineSpeed(LineSpeed speed) override;
+  LineSpeed Speed() const override { return speed_; }
 
   bool IsOpen() const override;
   bool Open() override;
@@ -38,6 +39,7 @@ class QtSerialPort : public SerialPort {
   bool Write(std::span<const std::uint8_t> bytes) override;
   int BytesWaiting() const override;
   Bytes ReadAll() override;
+  void WakeAt(int count) override;
 
   // The device of the last Open() attempt, for the window's status texts.
   const std::string& Device() const { return device_; }
@@ -49,11 +51,12 @@ class QtSerialPort : public SerialPort {
   bool OpenDevice(const std::string& device);
   void OnError(QSerialPort::SerialPortError error);
   void CloseAfterFailure();
+  std::string MenuName() const;
 
   QSerialPort port_;
-  int number_ = 1;
-  std::string settings_ = "38400,n,8,1";
-  qint32 speed_ = 38400;
+  std::string name_ = "COM1";
+  LineSpeed speed_ = kStartUpSpeed;
+  ReceiveWakeUps wake_ups_{port_};
   std::string device_;
   PortTarget target_;
   OutputDrain drain_;
@@ -62,9 +65,5 @@ class QtSerialPort : public SerialPort {
   // from then on, and really closes in the next pass of the event loop.
   bool failed_ = false;
 };
-
-// The speed of a line settings text "9600,n,8,1"; 0 when the text is not
-// "<speed>,n,8,1" with a positive speed.
-qint32 SpeedOfSettings(const std::string& settings);
 
 }  // namespace vk

@@ -4,10 +4,10 @@
 #include <functional>
 #include <map>
 
+#include "link/LinkSettings.h"
+
 namespace vk::sim {
 namespace {
-
-constexpr int kSpeeds[] = {9600, 38400, 57600};
 
 std::optional<long> WholeNumber(const std::string& text, long lowest, long highest) {
   long value = 0;
@@ -23,21 +23,18 @@ using ValueOption = std::function<std::optional<std::string>(const std::string&,
 using FlagOption = std::function<void(ProgramOptions&)>;
 
 std::optional<std::string> SetPort(const std::string& text, ProgramOptions& options) {
-  const auto number = WholeNumber(text, 1, 16);
+  const auto number = WholeNumber(text, kFirstMenuPort, kLastMenuPort);
   if (!number) return "--port takes 1..16";
   options.port = static_cast<int>(*number);
   return std::nullopt;
 }
 
 std::optional<std::string> SetSpeed(const std::string& text, ProgramOptions& options) {
-  const auto speed = WholeNumber(text, 1, 1000000);
-  for (int known : kSpeeds) {
-    if (speed == known) {
-      options.receiver.line_speed = known;
-      return std::nullopt;
-    }
-  }
-  return "--speed takes 9600, 38400 or 57600";
+  const auto number = WholeNumber(text, 1, 1000000);
+  const auto speed = number ? LineSpeedOf(static_cast<int>(*number)) : std::nullopt;
+  if (!speed) return "--speed takes 9600, 38400 or 57600";
+  options.receiver.line_speed = BitsPerSecond(*speed);
+  return std::nullopt;
 }
 
 std::optional<std::string> SetRegion(const std::string& text, ProgramOptions& options) {
@@ -110,7 +107,9 @@ const std::map<std::string, FlagOption>& FlagOptions() {
   static const std::map<std::string, FlagOption> options = {
       {"--loader", [](ProgramOptions& o) { o.receiver.start_in_loader = true; }},
       {"--silent", [](ProgramOptions& o) { o.receiver.faults.silent = true; }},
-      {"--unpaced", [](ProgramOptions& o) { o.paced = false; }}};
+      {"--unpaced", [](ProgramOptions& o) { o.delivery = Delivery::kUnpaced; }},
+      {"--byte-by-byte", [](ProgramOptions& o) { o.delivery = Delivery::kByteByByte; }},
+      {"--report-gaps", [](ProgramOptions& o) { o.report_gaps = true; }}};
   return options;
 }
 
@@ -150,6 +149,14 @@ it removes the link at exit.
   --region ok|re    answer identification as the tool's region (ok, default)
                     or as another region (re)
   --unpaced         send at once instead of at the line speed the tool set
+  --byte-by-byte    send each byte alone at its time on the line, as a UART
+                    without FIFO would (default: bytes due within 2 ms go
+                    out together, as from a USB adapter)
+  --report-gaps     at exit, print the tool's turnaround (last answer byte
+                    sent to the next packet's first byte heard) and its pause
+                    between the two pieces of a packet, and how late the
+                    system woke the receiver itself to send a byte: count,
+                    median, 99th percentile and largest, in microseconds
 
 Faults:
   --silent          hear, program and answer nothing

@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "sim/Receiver.h"
+#include "sim/pty/LinePacer.h"
 
 namespace vk::sim {
 
 struct ProgramOptions {
   int port = 1;
   ReceiverOptions receiver;
-  bool paced = true;  // bytes leave at the line speed the tool set
+  Delivery delivery = Delivery::kBursts;  // at the line speed the tool set
+  // At exit, print how long the tool took to answer, measured here: from the
+  // last byte sent to the next byte heard.
+  bool report_gaps = false;
   std::optional<std::filesystem::path> flash_out;
 };
 

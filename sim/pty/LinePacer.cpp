@@ -14,8 +14,12 @@ std::chrono::nanoseconds LinePacer::ByteTime(int line_speed) {
   return std::chrono::nanoseconds{kBitsPerByte * 1'000'000'000LL / line_speed};
 }
 
+std::chrono::nanoseconds LinePacer::ByteTimeOnLine(int line_speed) const {
+  return delivery_ == Delivery::kUnpaced ? std::chrono::nanoseconds{0} : ByteTime(line_speed);
+}
+
 LineTime LinePacer::Hear(LineTime now, int line_speed) {
-  const auto byte_time = paced_ ? ByteTime(line_speed) : std::chrono::nanoseconds{0};
+  const auto byte_time = ByteTimeOnLine(line_speed);
   // A byte written in a burst still arrives one byte time after the one
   // before it.
   last_heard_ = std::max(now, last_heard_) + byte_time;
@@ -23,7 +27,7 @@ LineTime LinePacer::Hear(LineTime now, int line_speed) {
 }
 
 void LinePacer::Queue(const Answer& answer, LineTime heard, int line_speed) {
-  const auto byte_time = paced_ ? ByteTime(line_speed) : std::chrono::nanoseconds{0};
+  const auto byte_time = ByteTimeOnLine(line_speed);
   LineTime due = std::max(heard, last_due_ + byte_time);
   for (std::size_t i = 0; i < answer.bytes.size(); ++i) {
     if (i == 1) due = std::max(due + byte_time, heard + answer.delay);
@@ -48,6 +52,7 @@ void LinePacer::PutBack(const Bytes& bytes, LineTime now) {
 
 std::optional<LineTime> LinePacer::NextWake() const {
   if (queue_.empty()) return std::nullopt;
+  if (delivery_ != Delivery::kBursts) return queue_.front().due;
   return std::min(queue_.front().due + kBurst, queue_.back().due);
 }
 

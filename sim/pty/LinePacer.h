@@ -18,14 +18,24 @@ namespace vk::sim {
 using LineClock = std::chrono::steady_clock;
 using LineTime = LineClock::time_point;
 
+// How the receiver's bytes reach the tool.
+enum class Delivery {
+  kUnpaced,     // at once, as fast as the line takes them
+  kBursts,      // at the line speed, gathered as a USB adapter's latency timer would
+  kByteByByte,  // at the line speed, each byte written alone at its time (a UART without FIFO)
+};
+
 class LinePacer {
  public:
-  // Due bytes go out together when they fall within this span of each
-  // other, so the tool is woken every two milliseconds, not per byte, as a
-  // USB adapter's latency timer would; the last queued byte leaves on time.
+  // In bursts, due bytes go out together when they fall within this span of
+  // each other, so the tool is woken every two milliseconds, not per byte;
+  // the last queued byte leaves on time.
   static constexpr std::chrono::microseconds kBurst{2000};
 
-  explicit LinePacer(bool paced) : paced_(paced) {}
+  explicit LinePacer(Delivery delivery) : delivery_(delivery) {}
+
+  // True when every due byte is to be written on its own.
+  bool OneByteAWrite() const { return delivery_ == Delivery::kByteByByte; }
 
   static std::chrono::nanoseconds ByteTime(int line_speed);
 
@@ -52,7 +62,9 @@ class LinePacer {
     LineTime due;
   };
 
-  bool paced_;
+  std::chrono::nanoseconds ByteTimeOnLine(int line_speed) const;
+
+  Delivery delivery_;
   std::deque<Scheduled> queue_;
   LineTime last_heard_{};
   LineTime last_due_{};

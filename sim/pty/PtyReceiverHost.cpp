@@ -49,13 +49,16 @@ timespec ToTimespec(std::chrono::nanoseconds span) {
 
 PtyReceiverHost::PtyReceiverHost(const ProgramOptions& options, PseudoTerminal& line,
                                  std::ostream& log)
-    : receiver_(options.receiver), line_(line), log_(log), pacer_(options.paced) {}
+    : receiver_(options.receiver), line_(line), log_(log), pacer_(options.delivery) {}
 
 bool PtyReceiverHost::Run(int stop_descriptor) {
   for (;;) {
     const LineTime now = LineClock::now();
     const Bytes heard = line_.Read();
-    if (!heard.empty()) HearAll(heard, now);
+    if (!heard.empty()) {
+      NoteGapEnd(now);
+      HearAll(heard, now);
+    }
     NoticeIdleLine(now);
     SendDue(now);
     FlushModelLog();
@@ -67,9 +70,15 @@ bool PtyReceiverHost::Run(int stop_descriptor) {
 
     pollfd watched[] = {{line_.Descriptor(), POLLIN, 0}, {stop_descriptor, POLLIN, 0}};
     if (line_blocked_) watched[0].events |= POLLOUT;
-    const timespec timeout = ToTimespec(TimeToNextDuty(LineClock::now()));
+    const LineTime slept_at = LineClock::now();
+    const auto sleep = TimeToNextDuty(slept_at);
+    const timespec timeout = ToTimespec(sleep);
     const int ready = ::ppoll(watched, 2, &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return false;
+    // How late the system woke this program for its next byte: the same
+    // delay meets the tool, and is the floor of what the gaps can show.
+    if (ready == 0 && pacer_.NextWake())
+      gaps_.Record(GapKind::kOwnWakeLate, LineClock::now() - (slept_at + sleep));
     if (watched[1].revents != 0) return true;
     if (watched[0].revents & (POLLERR | POLLNVAL)) return false;
   }
@@ -97,10 +106,25 @@ void PtyReceiverHost::HearAll(const Bytes& bytes, LineTime now) {
 void PtyReceiverHost::SendDue(LineTime now) {
   const Bytes due = pacer_.TakeDue(now);
   if (due.empty()) return;
-  const std::size_t taken = line_.Write(due);
+  std::size_t taken = 0;
+  if (pacer_.OneByteAWrite()) {
+    // Each byte reaches the tool's driver on its own, as a UART without FIFO
+    // hands over every byte it receives.
+    while (taken < due.size() && line_.Write(std::span(due).subspan(taken, 1)) == 1) ++taken;
+  } else {
+    taken = line_.Write(due);
+  }
   if (taken > 0) last_sent_ = now;
   line_blocked_ = taken < due.size();
   if (line_blocked_) pacer_.PutBack(Bytes(due.begin() + static_cast<long>(taken), due.end()), now);
+  if (!line_blocked_ && pacer_.Empty()) quiet_since_ = LineClock::now();
+}
+
+void PtyReceiverHost::NoteGapEnd(LineTime now) {
+  if (!quiet_since_ || !pacer_.Empty()) return;
+  gaps_.Record(receiver_.HearingPacket() ? GapKind::kPiecePause : GapKind::kTurnaround,
+               now - *quiet_since_);
+  quiet_since_.reset();
 }
 
 void PtyReceiverHost::NoticeIdleLine(LineTime now) {

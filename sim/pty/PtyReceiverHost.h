@@ -9,6 +9,7 @@
 
 #include "sim/Receiver.h"
 #include "sim/pty/CommandLine.h"
+#include "sim/pty/GapLog.h"
 #include "sim/pty/LinePacer.h"
 #include "sim/pty/PseudoTerminal.h"
 
@@ -16,11 +17,6 @@ namespace vk::sim {
 
 class PtyReceiverHost {
  public:
-  // After this long without a byte from the tool, a partly heard command or
-  // packet is given up. Shorter than the tool's shortest reply time-out, and
-  // far longer than it pauses between the halves of a packet even on a busy
-  // machine: at 100 ms a slow turn of the tool's event loop cut packets.
-  static constexpr std::chrono::milliseconds kLineIdle{400};
   // How long an unplugged receiver waits for the tool to take its last answer.
   static constexpr std::chrono::milliseconds kLastAnswerGrace{2000};
   // Bytes written to the line reach the tool's side a little later; until
@@ -34,6 +30,7 @@ class PtyReceiverHost {
   bool Run(int stop_descriptor);
 
   const Receiver& Model() const { return receiver_; }
+  const GapLog& Gaps() const { return gaps_; }
 
  private:
   void HearAll(const Bytes& bytes, LineTime now);
@@ -43,6 +40,7 @@ class PtyReceiverHost {
   // How long to sleep at most before the next thing to do.
   std::chrono::nanoseconds TimeToNextDuty(LineTime now) const;
   void FlushModelLog();
+  void NoteGapEnd(LineTime now);
 
   Receiver receiver_;
   PseudoTerminal& line_;
@@ -52,6 +50,10 @@ class PtyReceiverHost {
   LineTime last_sent_{};
   bool idle_noticed_ = true;
   std::optional<LineTime> unplug_deadline_;
+  // Since when the receiver has had nothing left to send, if it has not heard
+  // a byte since.
+  std::optional<LineTime> quiet_since_;
+  GapLog gaps_;
 };
 
 // Writes the model's flash 0x80000..0xFFFFF, lowest address first.

@@ -42,6 +42,7 @@ int Serve(const vk::sim::ProgramOptions& options) {
   vk::sim::PtyReceiverHost host(options, line, std::cout);
   const bool served = host.Run(stop_pipe[0]);
   link.Remove();
+  if (options.report_gaps) std::cout << host.Gaps().Summary();
   if (options.flash_out && !vk::sim::WriteFlash(host.Model(), *options.flash_out)) {
     std::cerr << "vk-n52-receiver: cannot write " << *options.flash_out << '\n';
     return 1;

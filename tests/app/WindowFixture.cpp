@@ -6,7 +6,8 @@
 namespace vk::test {
 
 void BoxRecorder::Show(const Message& message) {
-  ShownBox box{message};
+  ShownBox box;
+  box.message = message;
   const QCursor* cursor = QApplication::overrideCursor();
   box.hourglass = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
   if (window_ != nullptr) {

@@ -21,83 +21,100 @@
 namespace vk::test {
 namespace {
 
-const Message Ok(const char* text) { return {text, "OK", kPlainMessage}; }
-const Message Ng(const char* text) { return {text, "NG", kExclamationMessage}; }
+Message Ok(const char* text) { return {text, "OK", kPlainMessage}; }
+Message Ng(const char* text) { return {text, "NG", kExclamationMessage}; }
 
 // Logs the guard around a step, with the box in between.
 class GuardLog : public PanelView {
  public:
   std::vector<std::string> log;
-  void SetButtonEnabled(std::string_view button, bool enabled) override {
-    log.push_back((enabled ? "enable " : "disable ") + std::string(button));
+  void SetButtonEnabled(Button button, bool enabled) override {
+    log.push_back((enabled ? "enable " : "disable ") + std::to_string(static_cast<int>(button)));
   }
   void SetBusyPointer(bool busy) override { log.push_back(busy ? "hourglass" : "default pointer"); }
   void ShowProgressFromMinimum() override { log.push_back("show bar"); }
   void HideProgress() override { log.push_back("hide bar"); }
-  void SelectSpeedOption(int index) override { log.push_back("speed " + std::to_string(index)); }
+  void SetStatusText(const std::string& text) override { log.push_back("Text1 " + text); }
   void SetPortReplyText(const std::string& text) override { log.push_back("Text2 " + text); }
+  std::string PinText() const override { return ""; }
+  PinRequest SelectedPinRequest() const override { return PinRequest::kRead; }
 };
 
-std::int16_t stub_result = 0;
+ReplyCode stub_result = kReplyOk;
 
+Bytes Wire(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// One row per step button: its control, its key, the result it takes as
+// success and one it does not, its boxes, whether it is a write step, and the
+// first bytes a click puts on the wire (golden), against a receiver at
+// 38400 bit/s with "38400" selected. The write steps send nothing: no line of
+// an image reaches a line frame.
 struct StepRow {
-  const char* button;
-  std::int16_t success_value;
-  std::int16_t other_value;  // a value that must count as failure
+  const char* control;
+  Button button;
+  ReplyCode success_value;
+  ReplyCode other_value;
   Message success;
   Message failure;
   bool write_step;
+  std::string_view first_bytes;
 };
 
+using namespace std::string_view_literals;
+
+// clang-format off
 const StepRow kStepRows[] = {
-    {"Command1", 0, 3, Ok("Connected."), Ng("Connect failed."), false},
-    {"cmbErase", 0, 4, Ok("Erased."), Ng("Erase failed."), false},
-    {"cmbWrite", 0, -1, Ok("Write OK."), Ng("Write failed."), true},
-    {"cmbEnd", 0, 2, Ok("Disconnected"), Ng("Disconnect failed."), false},
-    {"Command4", 0, 3, Ok("Connected."), Ng("Connect failed."), false},
-    {"Command7", 0, 4, Ok("Erased."), Ng("Erase failed."), false},
-    {"Command6", 0, 1, Ok("Write completed."), Ng("Write failed."), true},
-    {"Command5", 0, 2, Ok("Disconnected."), Ng("Disconnect failed."), false},
-    {"Command11", 3, 0, Ok("Connected."), Ng("Connect failed."), false},
-    {"Command8", 4, 0, Ok("Erased."), Ng("Erase failed."), false},
-    {"Command9", 0, 5, Ok("Write OK."), Ng("Write failed."), true},
-    {"Command10", 2, 0, Ok("Disconnected."), Ng("Disconnect failed."), false},
+    {"Command1",  Button::kOpenTextLink,     kReplyOk, kReplyCt,        Ok("Connected."),       Ng("Connect failed."),    false, "QZ~E\r"sv},
+    {"cmbErase",  Button::kTextErase,        kReplyOk, kReplyBe,        Ok("Erased."),          Ng("Erase failed."),      false, "\x01\x01\r\n\0\0"sv},
+    {"cmbWrite",  Button::kTextWrite,        kReplyOk, kProcedureError, Ok("Write OK."),        Ng("Write failed."),      true,  ""sv},
+    {"cmbEnd",    Button::kTextEnd,          kReplyOk, kReplyEd,        Ok("Disconnected"),     Ng("Disconnect failed."), false, "\0\0\r\n\0\0"sv},
+    {"Command4",  Button::kOpenPrefixedLink, kReplyOk, kReplyCt,        Ok("Connected."),       Ng("Connect failed."),    false, "FL\r"sv},
+    {"Command7",  Button::kPrefixedErase,    kReplyOk, kReplyBe,        Ok("Erased."),          Ng("Erase failed."),      false, "CL~\x01\x01\r\n"sv},
+    {"Command6",  Button::kPrefixedWrite,    kReplyOk, kReplyNg,        Ok("Write completed."), Ng("Write failed."),      true,  ""sv},
+    {"Command5",  Button::kPrefixedEnd,      kReplyOk, kReplyEd,        Ok("Disconnected."),    Ng("Disconnect failed."), false, "CL~\0\0\r\n"sv},
+    {"Command11", Button::kSwitchToLoader,   kReplyCt, kReplyOk,        Ok("Connected."),       Ng("Connect failed."),    false, "QZ~FLASH\r"sv},
+    {"Command8",  Button::kLoaderErase,      kReplyBe, kReplyOk,        Ok("Erased."),          Ng("Erase failed."),      false, "\xFF\xFE" "BE\x00\x0F\xEF\xFE"sv},
+    {"Command9",  Button::kLoaderProgram,    kReplyOk, kReplyPg,        Ok("Write OK."),        Ng("Write failed."),      true,  "\xFF\xFE" "PG\x08\x00\x00"sv},
+    {"Command10", Button::kLoaderFinish,     kReplyEd, kReplyOk,        Ok("Disconnected."),    Ng("Disconnect failed."), false, "\xFF\xFE" "ED\xFF\xFF"sv},
 };
+// clang-format on
 
 TEST(ServiceStepTable, EachButtonJudgesItsResultAndGuardsItself) {
   SimulatedRig rig;
   MessageRecorder recorder;
   GuardLog panel;
-  UpdateRun run(rig.link, rig.flash, rig.view, panel, recorder);
+  UpdateRun run(rig.link, rig.flash, rig.events);
   ServicePanel service(rig.link, rig.flash, run, panel, recorder);
   recorder.on_show = [&](const Message&) { panel.log.push_back("box"); };
   for (const StepRow& row : kStepRows) {
     const ServiceStep* step = FindServiceStep(row.button);
-    ASSERT_NE(step, nullptr) << row.button;
+    ASSERT_NE(step, nullptr) << row.control;
     ServiceStep stubbed = *step;
     stubbed.operation = [](RadioLink&, FlashProgrammer&) { return stub_result; };
-    const std::string button = row.button;
+    const std::string key = std::to_string(static_cast<int>(row.button));
     const std::vector<std::string> guard =
         row.write_step ? std::vector<std::string>{"hourglass", "box", "default pointer"}
-                       : std::vector<std::string>{"disable " + button, "box", "enable " + button};
+                       : std::vector<std::string>{"disable " + key, "box", "enable " + key};
     for (const auto& [result, expected] :
          {std::pair{row.success_value, row.success}, std::pair{row.other_value, row.failure}}) {
       recorder.shown.clear();
       panel.log.clear();
       stub_result = result;
       service.RunStep(stubbed);
-      EXPECT_EQ(recorder.shown, std::vector<Message>{expected}) << button << " result " << result;
-      EXPECT_EQ(panel.log, guard) << button;
+      EXPECT_EQ(recorder.shown, std::vector<Message>{expected}) << row.control << " result " << result;
+      EXPECT_EQ(panel.log, guard) << row.control;
     }
   }
-  EXPECT_EQ(FindServiceStep("Command3"), nullptr);
+  EXPECT_EQ(FindServiceStep(Button::kLoaderOnlyUpdate), nullptr);
+  EXPECT_EQ(FindServiceStep(Button::kStart), nullptr);
 }
 
 TEST(PortReply, NamesThePinStateOrReportsTheStatus) {
   const std::pair<std::int16_t, const char*> rows[] = {{0, "OK"},     {1, "NG"},     {9, "L出力"},
                                                        {10, "H出力"}, {11, "L入力"}, {12, "H入力"},
                                                        {8, "???"},    {13, "???"},   {2, "???"}};
-  for (const auto& [code, text] : rows) EXPECT_EQ(PortReplyText(code), text) << code;
+  for (const auto& [code, text] : rows)
+    EXPECT_EQ(PortReplyText(static_cast<ReplyCode>(code)), text) << code;
 }
 
 class ServicePanelTest : public WindowFixture {
@@ -105,57 +122,35 @@ class ServicePanelTest : public WindowFixture {
   QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
 };
 
-// A click on each step button sends exactly what its operation sends when
-// called directly with the button's arguments on an identical receiver and
-// image: the button is wired to its row, and the row to the right operation.
-TEST_F(ServicePanelTest, EachButtonSendsWhatItsOperationSends) {
-  using Operation = std::function<std::int16_t(RadioLink&, FlashProgrammer&)>;
-  const std::pair<const char*, Operation> rows[] = {
-      {"Command1", [](RadioLink& l, FlashProgrammer&) { return l.OpenLink(0); }},
-      {"cmbErase",
-       [](RadioLink&, FlashProgrammer& f) { return f.SendControlCommand("ERASE", 0, 0); }},
-      {"cmbWrite", [](RadioLink&, FlashProgrammer& f) { return f.WriteImageLines(0); }},
-      {"cmbEnd", [](RadioLink&, FlashProgrammer& f) { return f.SendControlCommand("END", 0, 0); }},
-      {"Command4", [](RadioLink& l, FlashProgrammer&) { return l.OpenLink(1); }},
-      {"Command7",
-       [](RadioLink&, FlashProgrammer& f) { return f.SendControlCommand("ERASE", 1, 0); }},
-      {"Command6", [](RadioLink&, FlashProgrammer& f) { return f.WriteImageLines(1); }},
-      {"Command5",
-       [](RadioLink&, FlashProgrammer& f) { return f.SendControlCommand("END", 1, 0); }},
-      {"Command11", [](RadioLink& l, FlashProgrammer&) { return l.OpenLink(2); }},
-      {"Command8", [](RadioLink&, FlashProgrammer& f) { return f.BootErase(); }},
-      {"Command9", [](RadioLink&, FlashProgrammer& f) { return f.BootProgram(); }},
-      {"Command10", [](RadioLink&, FlashProgrammer& f) { return f.BootFinish(); }},
-  };
-  const auto wire = [](const std::vector<sim::WireWrite>& writes) {
-    std::vector<std::pair<int, Bytes>> sent;
-    for (const sim::WireWrite& write : writes) sent.emplace_back(write.line_speed, write.bytes);
-    return sent;
-  };
-  auto lines = std::make_unique<FirmwareLines>();
-  for (const auto& [button, operation] : rows) {
+// A click on each step button puts its golden first bytes on the wire, at
+// the selected speed: the control is wired to its row, and the row to the
+// right operation with the right route.
+TEST_F(ServicePanelTest, EachButtonSendsItsFirstBytes) {
+  for (const StepRow& row : kStepRows) {
     Build({.line_speed = 38400});
     Control<QRadioButton>("optBPS_1")->setChecked(true);
-    Button(button)->click();
-    ASSERT_EQ(messages_.Shown().size(), 1u) << button;
-
-    SimulatedRig rig({.line_speed = 38400});
-    rig.view.speed_option = 1;
-    BuildStartupImage(rig.image, *lines);
-    operation(rig.link, rig.flash);
-    // No line of an image reaches a line frame, so the write steps fail
-    // before sending; their progress text still tells them apart.
-    ASSERT_FALSE(rig.host.Writes().empty() && rig.view.StatusText().empty()) << button;
-    EXPECT_EQ(wire(Host().Writes()), wire(rig.host.Writes())) << button;
-    EXPECT_EQ(Control<QLineEdit>("Text1")->text().toStdString(), rig.view.StatusText()) << button;
+    Button(row.control)->click();
+    ASSERT_EQ(messages_.Shown().size(), 1u) << row.control;
+    const Bytes golden = Wire(row.first_bytes);
+    if (golden.empty()) {
+      EXPECT_TRUE(Host().Writes().empty()) << row.control;
+      EXPECT_EQ(Control<QLineEdit>("Text1")->text(), "80000") << row.control;
+      continue;
+    }
+    ASSERT_FALSE(Host().Writes().empty()) << row.control;
+    const Bytes& first = Host().Writes().front().bytes;
+    ASSERT_GE(first.size(), golden.size()) << row.control;
+    EXPECT_EQ(Bytes(first.begin(), first.begin() + static_cast<long>(golden.size())), golden)
+        << row.control;
+    EXPECT_EQ(Host().Writes().front().line_speed, 38400) << row.control;
   }
 }
 
 TEST_F(ServicePanelTest, LoaderStepsTalkToTheReceiver) {
   Build({.line_speed = 57600, .start_in_loader = true});
-  Window().Command8_Click();
-  Window().Command9_Click();
-  Window().Command10_Click();
+  Window().ServiceStep_Click(Button::kLoaderErase);
+  Window().ServiceStep_Click(Button::kLoaderProgram);
+  Window().ServiceStep_Click(Button::kLoaderFinish);
   EXPECT_EQ(messages_.Messages(),
             (std::vector<Message>{Ok("Erased."), Ok("Write OK."), Ok("Disconnected.")}));
   // The erase button is disabled while its box is open; the write button
@@ -171,17 +166,17 @@ TEST_F(ServicePanelTest, LoaderStepsTalkToTheReceiver) {
 
 TEST_F(ServicePanelTest, ConnectSwitchesToTheLoaderAndSilenceFails) {
   Build({.line_speed = 57600});
-  Window().Command11_Click();
+  Window().ServiceStep_Click(Button::kSwitchToLoader);
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ok("Connected.")});
   EXPECT_TRUE(Host().Model().InLoader());
 
   // "OK" means success to the text-route connect buttons, not to this one.
   Build({.line_speed = 57600, .faults = {.answer_with = sim::AnswerWith{"OK"}}});
-  Window().Command11_Click();
+  Window().ServiceStep_Click(Button::kSwitchToLoader);
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ng("Connect failed.")});
 
   Build({.faults = {.silent = true}});
-  Window().Command8_Click();
+  Window().ServiceStep_Click(Button::kLoaderErase);
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ng("Erase failed.")});
   EXPECT_TRUE(Button("Command8")->isEnabled());
 }
@@ -189,7 +184,7 @@ TEST_F(ServicePanelTest, ConnectSwitchesToTheLoaderAndSilenceFails) {
 TEST_F(ServicePanelTest, LoaderOnlyUpdateShowsTheBarAndKeepsTheSpeed) {
   Build({.line_speed = 57600, .start_in_loader = true});
   Control<QProgressBar>("bar")->setValue(0x9000);
-  Window().Command3_Click();
+  Window().LoaderOnlyUpdate_Click();
   ASSERT_EQ(messages_.Messages(), std::vector<Message>{Ok("Completed.")});
   const ShownBox& box = messages_.Shown()[0];
   EXPECT_TRUE(box.bar_visible);
@@ -204,7 +199,7 @@ TEST_F(ServicePanelTest, LoaderOnlyUpdateShowsTheBarAndKeepsTheSpeed) {
 
 TEST_F(ServicePanelTest, LoaderOnlyUpdateFailsSilently) {
   Build({.faults = {.silent = true}});
-  Window().Command3_Click();
+  Window().LoaderOnlyUpdate_Click();
   EXPECT_TRUE(messages_.Shown().empty());
   EXPECT_TRUE(Button("cmdStart")->isEnabled());
   EXPECT_FALSE(Control<QProgressBar>("bar")->isVisibleTo(&Window()));
@@ -224,7 +219,7 @@ TEST_F(ServicePanelTest, PortControlWritesTheReplyIntoText2) {
         Row{"02", "port_0", "L出力"}, Row{"7", "port_3", "???"}}) {
     Control<QLineEdit>("txtPinNumber")->setText(row.pin);
     Control<QRadioButton>(row.option)->setChecked(true);
-    Window().Command2_Click();
+    Window().PortControl_Click();
     EXPECT_EQ(Control<QLineEdit>("Text2")->text(), row.shown) << row.pin << " " << row.option;
     EXPECT_TRUE(Button("Command2")->isEnabled());
   }
@@ -234,7 +229,7 @@ TEST_F(ServicePanelTest, PortControlWritesTheReplyIntoText2) {
 TEST_F(ServicePanelTest, PortControlWithoutAnswerShowsQuestionMarks) {
   Build({.faults = {.silent = true}});
   Control<QLineEdit>("txtPinNumber")->setText("01");
-  Window().Command2_Click();
+  Window().PortControl_Click();
   EXPECT_EQ(Control<QLineEdit>("Text2")->text(), "???");
   EXPECT_TRUE(messages_.Shown().empty());
 }
@@ -248,29 +243,29 @@ TEST_F(ServicePanelTest, NothingElseStartsWhileARunTalksToTheReceiver) {
   DuringNextWait([&] {
     ASSERT_TRUE(Window().LinkBusy());
     Window().cmdStart_Click();
-    Window().Command8_Click();
-    Window().cmbWrite_Click();
-    Window().Command3_Click();
+    Window().ServiceStep_Click(Button::kLoaderErase);
+    Window().ServiceStep_Click(Button::kTextWrite);
+    Window().LoaderOnlyUpdate_Click();
     Window().cmdMacro_Click(2);
-    Window().Command2_Click();
+    Window().PortControl_Click();
     Window().Text3_OLEDragDrop(*file);
   });
-  Window().Command3_Click();
+  Window().LoaderOnlyUpdate_Click();
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ok("Completed.")});
   EXPECT_EQ(Control<QLineEdit>("Text2")->text(), "Text2");
   EXPECT_EQ(Control<QLineEdit>("Text3")->text(), "");
   EXPECT_FALSE(Window().LinkBusy());
   // Free again once the run is over.
-  Window().Command8_Click();
+  Window().ServiceStep_Click(Button::kLoaderErase);
   EXPECT_EQ(messages_.Shown().size(), 2u);
 }
 
 TEST_F(ServicePanelTest, PortChosenDuringARunTakesEffectAtTheNextOpening) {
   Build({.line_speed = 57600, .start_in_loader = true});
   DuringNextWait([&] { Window().mnuCom_Click(2); });
-  Window().Command8_Click();
+  Window().ServiceStep_Click(Button::kLoaderErase);
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ok("Erased.")});
-  Window().Command10_Click();
+  Window().ServiceStep_Click(Button::kLoaderFinish);
   EXPECT_EQ(messages_.Messages().back(), Ng("Disconnect failed."));
 }
 

@@ -73,17 +73,17 @@ TEST(LoaderRoute, FullUpdateProgramsExactlyTheImage) {
   EXPECT_FALSE(rig.host.Port().IsOpen());
   EXPECT_EQ(rig.host.Opens(), 3) << "each step opens the port once";
 
-  ASSERT_EQ(rig.view.progress.size(), 508u);
-  EXPECT_EQ(rig.view.progress.front(), 0x8000);
-  EXPECT_EQ(rig.view.progress.back(), 0xFEC0);
-  EXPECT_EQ(rig.view.status_texts.front(), "80000");
-  EXPECT_EQ(rig.view.status_texts[1], "80400");
-  EXPECT_EQ(rig.view.StatusText(), "FEC00");
+  ASSERT_EQ(rig.events.blocks.size(), 508u);
+  EXPECT_EQ(rig.events.blocks.front().first_line, 0x8000);
+  EXPECT_EQ(rig.events.blocks.back().first_line, 0xFEC0);
+  EXPECT_EQ(rig.events.blocks.front().first_line, 0x8000);
+  EXPECT_EQ(rig.events.blocks[1].first_line, 0x8040);
+  EXPECT_EQ(rig.events.blocks.back().first_line, 0xFEC0);
 }
 
 TEST(LoaderRoute, FullImageWithServiceCodeLandsByteForByte) {
   SimulatedRig rig(kInLoader);
-  rig.view.pin_text = "KESTREL";
+  rig.flash.SetServiceCode("KESTREL");
   for (int line = MemoryImage::kFirstLine; line <= MemoryImage::kLastLine; ++line) {
     for (int column = 0; column < 16; ++column) {
       rig.image.Store(line, column, static_cast<std::uint8_t>((line * 7 + column) % 255));
@@ -105,7 +105,7 @@ TEST(LoaderRoute, FullImageWithServiceCodeLandsByteForByte) {
 
 TEST(LoaderRoute, ServiceCodeReachesTheTopBlock) {
   SimulatedRig rig(kInLoader);
-  rig.view.pin_text = "KESTREL";
+  rig.flash.SetServiceCode("KESTREL");
   StoreLine(rig.image, 0xFFFF, 0x40);
   EXPECT_EQ(rig.flash.BootErase(), 4);
   EXPECT_EQ(rig.flash.BootProgram(), 0);
@@ -114,14 +114,14 @@ TEST(LoaderRoute, ServiceCodeReachesTheTopBlock) {
   EXPECT_EQ(wire[1031], 0xE8);
   EXPECT_EQ(PacketsSent(rig.host), (std::vector<std::string>{"BE", "PG 0xFFC00"}));
   EXPECT_EQ(rig.host.Model().FlashByte(0xFFFF0), 0x40);
-  EXPECT_EQ(rig.view.progress.size(), 512u);
-  EXPECT_EQ(rig.view.StatusText(), "FFC00");
+  EXPECT_EQ(rig.events.blocks.size(), 512u);
+  EXPECT_EQ(rig.events.blocks.back().first_line, 0xFFC0);
 }
 
 TEST(LoaderRoute, ServiceCodeIsExactText) {
   for (const char* text : {"kestrel", "KESTREL ", "KESTRE", ""}) {
     SimulatedRig rig(kInLoader);
-    rig.view.pin_text = text;
+    rig.flash.SetServiceCode(text);
     StoreLine(rig.image, 0xFF00, 0x40);
     rig.flash.BootErase();
     rig.flash.BootProgram();
@@ -154,7 +154,7 @@ TEST(BootErase, OneAttemptWithTheEraseInterval) {
   };
   for (const Row& row : rows) {
     SimulatedRig rig(row.receiver);
-    rig.view.port = row.port;
+    rig.SelectPort(row.port);
     // An interval left by identification must not shorten the erase wait.
     rig.host.Timer().SetInterval(500ms);
     EXPECT_EQ(rig.flash.BootErase(), row.result) << row.name;
@@ -213,8 +213,8 @@ TEST(BootProgram, RetriesABlockUpToTenTimes) {
     EXPECT_LT(rig.host.Now() - start, row.at_most) << row.name;
     EXPECT_TRUE(rig.host.Model().ProgrammingFaults().empty()) << row.name;
     // A repeated block shows no progress; a failed one ends the walk.
-    EXPECT_EQ(rig.view.progress.size(), row.result == 0 ? 508u : 1u) << row.name;
-    EXPECT_EQ(rig.view.progress.front(), 0x8000) << row.name;
+    EXPECT_EQ(rig.events.blocks.size(), row.result == 0 ? 508u : 1u) << row.name;
+    EXPECT_EQ(rig.events.blocks.front().first_line, 0x8000) << row.name;
   }
 }
 
@@ -222,7 +222,7 @@ TEST(BootProgram, NothingToSendVisitsEveryBlock) {
   SimulatedRig rig(kInLoader);
   EXPECT_EQ(rig.flash.BootProgram(), 0);
   EXPECT_TRUE(rig.host.Writes().empty());
-  EXPECT_EQ(rig.view.progress.size(), 508u);
+  EXPECT_EQ(rig.events.blocks.size(), 508u);
   EXPECT_EQ(rig.host.Opens(), 1);
 }
 
@@ -303,7 +303,7 @@ TEST(LoaderRoute, UnpluggedReceiverEndsTheStepsWithAnError) {
 
 TEST(LoaderRoute, MissingPortFailsEveryStep) {
   SimulatedRig rig(kInLoader);
-  rig.view.port = 16;
+  rig.SelectPort(16);
   StoreLine(rig.image, 0x8000, 0x10);
   EXPECT_EQ(rig.flash.BootErase(), -1);
   EXPECT_EQ(rig.flash.BootProgram(), -1);
@@ -314,7 +314,7 @@ TEST(LoaderRoute, MissingPortFailsEveryStep) {
 TEST(LoaderRoute, StepsRunAtTheSelectedSpeed) {
   for (int speed : {9600, 38400, 57600}) {
     SimulatedRig rig({.line_speed = speed, .start_in_loader = true});
-    rig.view.speed_option = SimulatedRig::OptionOf(speed);
+    rig.SelectSpeed(speed);
     EXPECT_EQ(rig.flash.BootErase(), 4) << speed;
     EXPECT_EQ(rig.flash.BootFinish(), 2) << speed;
     EXPECT_EQ(rig.host.Writes().front().line_speed, speed);

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "link/ReplyClassifier.h"
 #include "tests/support/SimulatedRig.h"
 
 namespace vk {
@@ -41,7 +42,7 @@ struct LoaderTransfer : SimulatedRig {
 
 TEST(TransferPacket, LoaderPacketGoesInTwoPiecesAndComesBackInTwoReads) {
   LoaderTransfer rig;
-  EXPECT_EQ(rig.flash.TransferPacket(2), 1036);
+  EXPECT_EQ(rig.flash.TransferPacket(Outbound::kLoaderPacket), 1036);
   EXPECT_EQ(WriteSizes(rig.host), (std::vector<std::size_t>{512, 520}));
   EXPECT_EQ(ReadCounts(rig.host), (std::vector<int>{512, 524}));
   EXPECT_GT(rig.host.Writes()[1].at, rig.host.Reads()[0].at - 1us)
@@ -75,7 +76,7 @@ TEST(TransferPacket, TimeOutsEndWithWhatWasRead) {
   for (const Row& row : rows) {
     LoaderTransfer rig(row.receiver);
     const Clock start = rig.host.Now();
-    EXPECT_EQ(rig.flash.TransferPacket(2), row.count) << row.name;
+    EXPECT_EQ(rig.flash.TransferPacket(Outbound::kLoaderPacket), row.count) << row.name;
     EXPECT_EQ(rig.host.Now() - start, 1500ms) << row.name << ": one interval for both halves";
     EXPECT_EQ(WriteSizes(rig.host), (std::vector<std::size_t>{512, 520})) << row.name;
     EXPECT_EQ(rig.link.ReplyBuffer().size(), static_cast<std::size_t>(row.count)) << row.name;
@@ -93,13 +94,13 @@ TEST(TransferPacket, BytesLeftWaitingDoNotShiftTheAnswer) {
     rig.host.Events().ProcessPendingEvents();
   }
   ASSERT_EQ(rig.host.Port().BytesWaiting(), 13);
-  EXPECT_EQ(rig.flash.TransferPacket(2), 1036);
+  EXPECT_EQ(rig.flash.TransferPacket(Outbound::kLoaderPacket), 1036);
   EXPECT_EQ(ClassifyReply(rig.link.ReplyBuffer(), 1032), 2);
 }
 
 TEST(TransferPacket, PortFailureIsRaisedToTheProcedure) {
   LoaderTransfer rig({.start_in_loader = true, .faults = {.unplug = sim::Unplug{0}}});
-  EXPECT_THROW(rig.flash.TransferPacket(2), PortFailure);
+  EXPECT_THROW(rig.flash.TransferPacket(Outbound::kLoaderPacket), PortFailure);
   EXPECT_FALSE(rig.host.Port().IsOpen());
 }
 
@@ -107,10 +108,10 @@ TEST(TransferPacket, PortFailureIsRaisedToTheProcedure) {
 // 16-bit count holds.
 class FloodingPort : public SerialPort {
  public:
-  void SetPortNumber(int number) override { number_ = number; }
-  int PortNumber() const override { return number_; }
-  void SetSettings(const std::string& settings) override { settings_ = settings; }
-  std::string Settings() const override { return settings_; }
+  void SetPortName(const std::string& name) override { name_ = name; }
+  std::string PortName() const override { return name_; }
+  void SetLineSpeed(LineSpeed speed) override { speed_ = speed; }
+  LineSpeed Speed() const override { return speed_; }
   bool IsOpen() const override { return open_; }
   bool Open() override { return open_ = true; }
   void Close() override {
@@ -125,8 +126,8 @@ class FloodingPort : public SerialPort {
   Bytes ReadAll() override { return Bytes(std::exchange(waiting_, 0), 'x'); }
 
  private:
-  int number_ = 1;
-  std::string settings_ = "38400,n,8,1";
+  std::string name_ = "COM1";
+  LineSpeed speed_ = kStartUpSpeed;
   bool open_ = false;
   int waiting_ = 0;
 };
@@ -134,30 +135,29 @@ class FloodingPort : public SerialPort {
 TEST(TransferPacket, FloodAboveThe16BitCountIsAnError) {
   sim::InProcessHost host;  // only its timer and pump
   FloodingPort port;
-  test::PlainWindowView view;
-  view.speed_option = 1;
   MemoryImage image;
-  RadioLink link(port, host.Timer(), host.Events(), view);
+  RadioLink link(port, host.Timer(), host.Events());
+  link.SetSpeed(LineSpeed::k38400);
   FlashProgrammer flash(link, image);
 
   ASSERT_TRUE(link.EnsurePortOpen());
   FillEndPacket(flash.Packet());
-  EXPECT_THROW(flash.TransferPacket(2), CountOverflow);
+  EXPECT_THROW(flash.TransferPacket(Outbound::kLoaderPacket), CountOverflow);
   BuildOkFrame(flash.Frame());
-  EXPECT_THROW(flash.TransferPacket(0), CountOverflow);
+  EXPECT_THROW(flash.TransferPacket(Outbound::kTextFrame), CountOverflow);
   link.ClosePortIfOpen();
 
   EXPECT_EQ(flash.BootErase(), -1);
   EXPECT_EQ(flash.BootFinish(), -1);
-  EXPECT_EQ(flash.SendControlCommand("END", 1, 0), -1);
+  EXPECT_EQ(flash.SendControlCommand("END", LinkMode::kPrefixedTextRoute), -1);
   EXPECT_FALSE(port.IsOpen());
   EXPECT_FALSE(host.Timer().IsArmed());
 }
 
 TEST(TransferPacket, OtherModesSendNothing) {
   LoaderTransfer rig;
-  EXPECT_EQ(rig.flash.TransferPacket(3), 0);
-  EXPECT_EQ(rig.flash.TransferPacket(-1), 0);
+  EXPECT_EQ(rig.flash.TransferPacket(static_cast<Outbound>(3)), 0);
+  EXPECT_EQ(rig.flash.TransferPacket(static_cast<Outbound>(-1)), 0);
   EXPECT_TRUE(rig.host.Writes().empty());
 }
 
@@ -165,9 +165,9 @@ TEST(TransferPacket, FramesKeepTheSpeedWhen57600IsSelected) {
   SimulatedRig rig({.line_speed = 38400});
   ASSERT_TRUE(rig.link.EnsurePortOpen());
   BuildOkFrame(rig.flash.Frame());
-  rig.flash.TransferPacket(0);
-  rig.flash.TransferPacket(1);
-  rig.flash.TransferPacket(2);
+  rig.flash.TransferPacket(Outbound::kTextFrame);
+  rig.flash.TransferPacket(Outbound::kPrefixedFrame);
+  rig.flash.TransferPacket(Outbound::kLoaderPacket);
   ASSERT_EQ(rig.host.Writes().size(), 4u);
   EXPECT_EQ(rig.host.Writes()[0].line_speed, 38400);
   EXPECT_EQ(rig.host.Writes()[0].bytes.size(), 20u);

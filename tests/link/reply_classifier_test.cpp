@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "link/RadioLink.h"
+#include "link/ReplyClassifier.h"
 #include "link/ReplyCodes.h"
 
 namespace vk {

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "link/ReplyClassifier.h"
 #include "link/ReplyCodes.h"
+#include "link/TextCommands.h"
 #include "tests/support/SimulatedRig.h"
 
 namespace vk {
@@ -32,7 +34,7 @@ TEST(IdentifyRadio, ResultsAndWaits) {
     const char* name;
     ReceiverOptions receiver;
     int speed;  // selected speed option's speed
-    std::int16_t result;
+    ReplyCode result;
     Clock waited;
     std::size_t reply_size;
   };
@@ -70,9 +72,9 @@ TEST(IdentifyRadio, ResultsAndWaits) {
   };
   for (const Row& row : rows) {
     SimulatedRig rig(row.receiver);
-    rig.view.speed_option = SimulatedRig::OptionOf(row.speed);
-    std::int16_t result = -1;
-    EXPECT_EQ(Timed(rig, [&] { result = rig.link.IdentifyRadio(); }), row.waited) << row.name;
+    rig.SelectSpeed(row.speed);
+    ReplyCode result = kProcedureError;
+    EXPECT_EQ(Timed(rig, [&] { result = IdentifyRadio(rig.link); }), row.waited) << row.name;
     EXPECT_EQ(result, row.result) << row.name;
     EXPECT_EQ(rig.link.ReplyBuffer().size(), row.reply_size) << row.name;
     EXPECT_EQ(rig.host.WrittenBytes(), Text("QZ~VK-N52E\r")) << row.name;
@@ -85,7 +87,7 @@ TEST(IdentifyRadio, ResultsAndWaits) {
 
 TEST(IdentifyRadio, CompleteReplyLeavesNoTickBehind) {
   SimulatedRig rig;
-  ASSERT_EQ(rig.link.IdentifyRadio(), kReplyOk);
+  ASSERT_EQ(IdentifyRadio(rig.link), kReplyOk);
   for (int pass = 0; pass < 5; ++pass) rig.host.Events().ProcessPendingEvents();
   EXPECT_EQ(rig.host.Ticks(), 0);
 }
@@ -95,58 +97,58 @@ TEST(OpenLink, ResultsByLinkMode) {
     const char* name;
     ReceiverOptions receiver;
     int speed_option;
-    std::int16_t mode;
+    LinkMode mode;
     std::string sent;
-    std::int16_t result;
+    ReplyCode result;
     bool in_loader_after;
   };
   const Row rows[] = {
-      {"loader switch", {}, 2, 2, "QZ~FLASH\r", kReplyCt, true},
-      {"text route", {.line_speed = 38400}, 1, 0, "QZ~E\r", kReplyOk, false},
-      {"prefixed text route", {.line_speed = 9600}, 0, 1, "FL\r", kReplyOk, false},
+      {"loader switch", {}, 2, LinkMode::kLoaderWithSwitch, "QZ~FLASH\r", kReplyCt, true},
+      {"text route", {.line_speed = 38400}, 1, LinkMode::kTextRoute, "QZ~E\r", kReplyOk, false},
+      {"prefixed text route", {.line_speed = 9600}, 0, LinkMode::kPrefixedTextRoute, "FL\r", kReplyOk, false},
       // "57600" lies outside the text route's speeds: the port keeps its
       // start-up 38400 bit/s.
-      {"text route with 57600 selected", {.line_speed = 38400}, 2, 0, "QZ~E\r", kReplyOk, false},
+      {"text route with 57600 selected", {.line_speed = 38400}, 2, LinkMode::kTextRoute, "QZ~E\r", kReplyOk, false},
       {"text route answered CT",
        {.line_speed = 9600, .faults = {.answer_with = sim::AnswerWith{"CT"}}},
        0,
-       0,
+       LinkMode::kTextRoute,
        "QZ~E\r",
        kReplyCt,
        false},
       {"loader switch answered OK",
        {.faults = {.answer_with = sim::AnswerWith{"OK"}}},
        2,
-       2,
+       LinkMode::kLoaderWithSwitch,
        "QZ~FLASH\r",
        kReplyOk,
        true},
       {"loader switch answered BE",
        {.faults = {.answer_with = sim::AnswerWith{"BE"}}},
        2,
-       2,
+       LinkMode::kLoaderWithSwitch,
        "QZ~FLASH\r",
        kReplyUnrecognised,
        true},
       {"loader already running",
        {.start_in_loader = true},
        2,
-       2,
+       LinkMode::kLoaderWithSwitch,
        "QZ~FLASH\r",
        kReplyUnrecognised,
        true},
       {"final LF lost",
        {.faults = {.drop = sim::DropByte{12}}},
        2,
-       2,
+       LinkMode::kLoaderWithSwitch,
        "QZ~FLASH\r",
        kReplyUnrecognised,
        true},
   };
   for (const Row& row : rows) {
     SimulatedRig rig(row.receiver);
-    rig.view.speed_option = row.speed_option;
-    EXPECT_EQ(rig.link.OpenLink(row.mode), row.result) << row.name;
+    rig.link.SetSpeed(kLineSpeeds[row.speed_option]);
+    EXPECT_EQ(OpenLink(rig.link, row.mode), row.result) << row.name;
     EXPECT_EQ(rig.host.WrittenBytes(), Text(row.sent)) << row.name;
     EXPECT_EQ(rig.host.Model().InLoader(), row.in_loader_after) << row.name;
   }
@@ -155,21 +157,21 @@ TEST(OpenLink, ResultsByLinkMode) {
 TEST(OpenLink, TextRouteNeedsTheSixteenBytesAfterTheStatus) {
   // The status "OK" is there after 9 bytes, but the wait is for all 25.
   SimulatedRig rig({.line_speed = 38400, .faults = {.drop = sim::DropByte{24}}});
-  rig.view.speed_option = 1;
-  EXPECT_EQ(Timed(rig, [&] { EXPECT_EQ(rig.link.OpenLink(0), kReplyUnrecognised); }), 10000ms);
+  rig.link.SetSpeed(kLineSpeeds[1]);
+  EXPECT_EQ(Timed(rig, [&] { EXPECT_EQ(OpenLink(rig.link, LinkMode::kTextRoute), kReplyUnrecognised); }), 10000ms);
   EXPECT_EQ(ClassifyReply(rig.link.ReplyBuffer(), 5), kReplyOk);
 }
 
 TEST(OpenLink, RunsWithTheIntervalSetLast) {
   SimulatedRig rig({.faults = {.silent = true}});
-  EXPECT_EQ(Timed(rig, [&] { rig.link.OpenLink(2); }), 10000ms) << "start-up interval";
-  rig.link.IdentifyRadio();
-  EXPECT_EQ(Timed(rig, [&] { rig.link.OpenLink(2); }), 500ms) << "left by identification";
+  EXPECT_EQ(Timed(rig, [&] { OpenLink(rig.link, LinkMode::kLoaderWithSwitch); }), 10000ms) << "start-up interval";
+  IdentifyRadio(rig.link);
+  EXPECT_EQ(Timed(rig, [&] { OpenLink(rig.link, LinkMode::kLoaderWithSwitch); }), 500ms) << "left by identification";
 }
 
 TEST(OpenLink, UnknownLinkModeSendsNothing) {
   SimulatedRig rig;
-  EXPECT_EQ(rig.link.OpenLink(3), kReplyUnrecognised);
+  EXPECT_EQ(OpenLink(rig.link, LinkMode::kLoaderOnly), kReplyUnrecognised);
   EXPECT_TRUE(rig.host.Writes().empty());
 }
 
@@ -178,7 +180,7 @@ TEST(SendPortControl, SendsPinAndRequestDigit) {
     const char* name;
     std::string pin;
     int option;
-    std::int16_t result;
+    ReplyCode result;
     Clock waited;
   };
   const Clock complete = Bytes_(15, 38400);  // 8-byte echo, 6-byte status
@@ -194,11 +196,13 @@ TEST(SendPortControl, SendsPinAndRequestDigit) {
   };
   for (const Row& row : rows) {
     SimulatedRig rig({.line_speed = 38400});
-    rig.view.speed_option = 1;
-    rig.view.pin_text = row.pin;
-    rig.view.pin_option = row.option;
-    std::int16_t result = -1;
-    EXPECT_EQ(Timed(rig, [&] { result = rig.link.SendPortControl(); }), row.waited) << row.name;
+    rig.link.SetSpeed(kLineSpeeds[1]);
+    ReplyCode result = kProcedureError;
+    EXPECT_EQ(Timed(rig, [&] {
+                result = SendPortControl(rig.link, row.pin, static_cast<PinRequest>(row.option));
+              }),
+              row.waited)
+        << row.name;
     EXPECT_EQ(result, row.result) << row.name;
     EXPECT_EQ(rig.host.WrittenBytes(), Text("QZ~P" + row.pin + std::to_string(row.option) + "\r"))
         << row.name;
@@ -207,25 +211,24 @@ TEST(SendPortControl, SendsPinAndRequestDigit) {
 
 TEST(SendPortControl, RunsAtTheSpeedAppliedLastWhen57600IsSelected) {
   SimulatedRig rig({.line_speed = 9600});
-  rig.view.pin_text = "07";
-  rig.view.speed_option = 2;
-  EXPECT_EQ(rig.link.SendPortControl(), kReplyUnrecognised) << "start-up 38400 bit/s";
+  rig.link.SetSpeed(kLineSpeeds[2]);
+  EXPECT_EQ(SendPortControl(rig.link, "07", PinRequest::kRead), kReplyUnrecognised) << "start-up 38400 bit/s";
   EXPECT_EQ(rig.host.Writes().back().line_speed, 38400);
 
-  rig.view.speed_option = 0;
-  rig.link.IdentifyRadio();  // applies 9600
-  rig.view.speed_option = 2;
-  EXPECT_EQ(rig.link.SendPortControl(), kPinInputLow);
+  rig.link.SetSpeed(kLineSpeeds[0]);
+  IdentifyRadio(rig.link);  // applies 9600
+  rig.link.SetSpeed(kLineSpeeds[2]);
+  EXPECT_EQ(SendPortControl(rig.link, "07", PinRequest::kRead), kPinInputLow);
   EXPECT_EQ(rig.host.Writes().back().line_speed, 9600);
 }
 
 TEST(PortHandling, MissingPortFailsWithoutTouchingTheReply) {
   SimulatedRig rig;
-  rig.view.port = 2;  // the host has a receiver on COM1 only
+  rig.SelectPort(2);  // the host has a receiver on COM1 only
   rig.link.SetReplyBuffer(Text("earlier"));
-  EXPECT_EQ(rig.link.IdentifyRadio(), kReplyUnrecognised);
-  EXPECT_EQ(rig.link.OpenLink(2), kReplyUnrecognised);
-  EXPECT_EQ(rig.link.SendPortControl(), kReplyUnrecognised);
+  EXPECT_EQ(IdentifyRadio(rig.link), kReplyUnrecognised);
+  EXPECT_EQ(OpenLink(rig.link, LinkMode::kLoaderWithSwitch), kReplyUnrecognised);
+  EXPECT_EQ(SendPortControl(rig.link, "07", PinRequest::kRead), kReplyUnrecognised);
   EXPECT_FALSE(rig.host.Port().IsOpen());
   EXPECT_TRUE(rig.host.Writes().empty());
   EXPECT_EQ(rig.link.ReplyBuffer(), Text("earlier"));
@@ -234,20 +237,20 @@ TEST(PortHandling, MissingPortFailsWithoutTouchingTheReply) {
 
 TEST(PortHandling, EachCommandOpensAndClosesThePortOnTheMarkedNumber) {
   SimulatedRig rig({}, 3);
-  rig.view.port = 3;
-  EXPECT_EQ(rig.link.IdentifyRadio(), kReplyOk);
+  rig.SelectPort(3);
+  EXPECT_EQ(IdentifyRadio(rig.link), kReplyOk);
   EXPECT_FALSE(rig.host.Port().IsOpen());
-  EXPECT_EQ(rig.link.OpenLink(2), kReplyCt);
+  EXPECT_EQ(OpenLink(rig.link, LinkMode::kLoaderWithSwitch), kReplyCt);
   EXPECT_EQ(rig.host.Opens(), 2);
-  EXPECT_EQ(rig.host.Port().PortNumber(), 3);
+  EXPECT_EQ(rig.host.Port().PortName(), "COM3");
 }
 
 TEST(PortHandling, PortMarkedDuringAWaitTakesEffectAtTheNextOpening) {
   SimulatedRig rig;
-  rig.host.SetPassHook([&] { rig.view.port = 2; });
-  EXPECT_EQ(rig.link.IdentifyRadio(), kReplyOk);
-  EXPECT_EQ(rig.host.Port().PortNumber(), 1);
-  EXPECT_EQ(rig.link.OpenLink(2), kReplyUnrecognised) << "COM2 has no port";
+  rig.host.SetPassHook([&] { rig.SelectPort(2); });
+  EXPECT_EQ(IdentifyRadio(rig.link), kReplyOk);
+  EXPECT_EQ(rig.host.Port().PortName(), "COM1");
+  EXPECT_EQ(OpenLink(rig.link, LinkMode::kLoaderWithSwitch), kReplyUnrecognised) << "COM2 has no port";
   EXPECT_EQ(rig.host.Opens(), 1);
 }
 
@@ -274,7 +277,7 @@ TEST(PortHandling, PortThatFailsDuringTheWaitEndsTheExchange) {
   // Pulled before the first byte arrives: the port closes itself under the
   // wait, which must end as a port failure rather than spin.
   SimulatedRig rig({.faults = {.unplug = sim::Unplug{0}}});
-  EXPECT_EQ(Timed(rig, [&] { EXPECT_EQ(rig.link.IdentifyRadio(), kReplyUnrecognised); }),
+  EXPECT_EQ(Timed(rig, [&] { EXPECT_EQ(IdentifyRadio(rig.link), kReplyUnrecognised); }),
             InProcessHost::ByteTime(57600));
   EXPECT_FALSE(rig.host.Port().IsOpen());
   EXPECT_FALSE(rig.host.Timer().IsArmed());

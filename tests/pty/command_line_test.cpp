@@ -18,7 +18,7 @@ TEST(CommandLineTest, DefaultsAreCom1At57600PacedOutOfTheLoader) {
   const ProgramOptions options = Parsed({});
   EXPECT_EQ(options.port, 1);
   EXPECT_EQ(options.receiver.line_speed, 57600);
-  EXPECT_TRUE(options.paced);
+  EXPECT_EQ(options.delivery, Delivery::kBursts);
   EXPECT_FALSE(options.receiver.start_in_loader);
   EXPECT_EQ(options.receiver.region, Region::kHome);
   EXPECT_FALSE(options.flash_out);
@@ -53,7 +53,7 @@ TEST(CommandLineTest, EveryOptionReachesTheReceiverOrHost) {
   EXPECT_EQ(options.receiver.line_speed, 9600);
   EXPECT_TRUE(options.receiver.start_in_loader);
   EXPECT_EQ(options.receiver.region, Region::kForeign);
-  EXPECT_FALSE(options.paced);
+  EXPECT_EQ(options.delivery, Delivery::kUnpaced);
   EXPECT_EQ(options.flash_out, std::filesystem::path("/tmp/flash.bin"));
   const FaultPlan& faults = options.receiver.faults;
   EXPECT_TRUE(faults.silent);
@@ -72,10 +72,19 @@ TEST(CommandLineTest, EveryOptionReachesTheReceiverOrHost) {
   EXPECT_EQ(faults.corrupt->index, 12);
 }
 
+TEST(CommandLineTest, DeliveryAndGapReport) {
+  const auto options =
+      std::get<ProgramOptions>(ParseCommandLine({"--byte-by-byte", "--report-gaps"}));
+  EXPECT_EQ(options.delivery, Delivery::kByteByByte);
+  EXPECT_TRUE(options.report_gaps);
+  EXPECT_FALSE(std::get<ProgramOptions>(ParseCommandLine({})).report_gaps);
+}
+
 TEST(CommandLineTest, HelpWinsAndDocumentsEveryOption) {
   EXPECT_TRUE(std::holds_alternative<HelpRequested>(ParseCommandLine({"--port", "2", "--help"})));
   for (const char* option : {"--port", "--speed", "--loader", "--region", "--silent", "--refuse",
-                             "--late", "--unplug-after", "--flash-out", "--unpaced"}) {
+                             "--late", "--unplug-after", "--flash-out", "--unpaced",
+                             "--byte-by-byte", "--report-gaps"}) {
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
   }
 }

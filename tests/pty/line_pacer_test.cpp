@@ -15,7 +15,7 @@ Answer Echo(std::uint8_t byte) { return Answer{{byte}, 0us}; }
 // Feeds `count` bytes read at once at kStart; every byte is echoed, and the
 // last one is answered with `answer` after `delay`.
 LinePacer PacedPacket(int count, const Bytes& answer, std::chrono::microseconds delay) {
-  LinePacer pacer(true);
+  LinePacer pacer(Delivery::kBursts);
   for (int i = 0; i < count; ++i) {
     const LineTime heard = pacer.Hear(kStart, kSpeed);
     Answer reply = Echo(static_cast<std::uint8_t>(i));
@@ -66,14 +66,25 @@ TEST(LinePacerTest, BytesGoOutInBurstsButTheLastOnTime) {
   EXPECT_EQ(pacer.NextWake(), kStart + 100 * byte_time);
 }
 
+TEST(LinePacerTest, ByteByByteWakesAtEveryByte) {
+  LinePacer pacer(Delivery::kByteByByte);
+  for (int i = 0; i < 3; ++i)
+    pacer.Queue(Echo(static_cast<std::uint8_t>(i)), pacer.Hear(kStart, kSpeed), kSpeed);
+  const auto byte_time = LinePacer::ByteTime(kSpeed);
+  EXPECT_TRUE(pacer.OneByteAWrite());
+  EXPECT_EQ(pacer.NextWake(), kStart + byte_time);
+  EXPECT_EQ(pacer.TakeDue(kStart + byte_time), Bytes{0});
+  EXPECT_EQ(pacer.NextWake(), kStart + 2 * byte_time);
+}
+
 TEST(LinePacerTest, UnpacedSendsEverythingAtOnce) {
-  LinePacer pacer(false);
+  LinePacer pacer(Delivery::kUnpaced);
   for (std::uint8_t byte : {1, 2, 3}) pacer.Queue(Echo(byte), pacer.Hear(kStart, kSpeed), kSpeed);
   EXPECT_EQ(pacer.TakeDue(kStart), (Bytes{1, 2, 3}));
 }
 
 TEST(LinePacerTest, BytesTheLineRefusedGoFirst) {
-  LinePacer pacer(false);
+  LinePacer pacer(Delivery::kUnpaced);
   for (std::uint8_t byte : {1, 2, 3, 4})
     pacer.Queue(Echo(byte), pacer.Hear(kStart, kSpeed), kSpeed);
   Bytes sent = pacer.TakeDue(kStart);

@@ -1,16 +1,16 @@
-// Erase, program and finish of the embedded image through the real serial
-// port, timer and event loop, against vk-n52-receiver on a pseudo-terminal.
+// Erase, program and finish of the embedded image through an engine built
+// from the real serial port, timer and event loop, against vk-n52-receiver on
+// a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <fstream>
+#include <memory>
 #include <iterator>
 
-#include "flash/FlashProgrammer.h"
-#include "link/platform/QtEventPump.h"
-#include "link/platform/QtReplyTimer.h"
-#include "link/platform/QtSerialPort.h"
+#include "app/PlatformEngine.h"
 #include "tests/pty/PtyTestSupport.h"
-#include "tests/support/PlainWindowView.h"
 
 namespace vk {
 namespace {
@@ -18,9 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kPort = 9;
-constexpr int kSpeedOption9600 = 0;
-constexpr int kSpeedOption38400 = 1;
-constexpr int kSpeedOption57600 = 2;
 constexpr std::uint32_t kTopBlockStart = 0xFF000;
 
 std::uint8_t ImageByte(std::uint32_t address) {
@@ -30,10 +27,7 @@ std::uint8_t ImageByte(std::uint32_t address) {
 
 class LoaderOverPtyTest : public ::testing::Test {
  protected:
-  LoaderOverPtyTest() {
-    test::EnsureQtApplication();
-    view_.port = kPort;
-  }
+  LoaderOverPtyTest() { test::EnsureQtApplication(); }
 
   bool StartReceiver(QStringList extra) {
     const QStringList arguments =
@@ -55,22 +49,20 @@ class LoaderOverPtyTest : public ::testing::Test {
 
   test::ScopedConfigHome config_;
   test::ReceiverProcess receiver_;
-  QtSerialPort port_;
-  QtReplyTimer timer_;
-  QtEventPump events_;
-  test::PlainWindowView view_;
-  RadioLink link_{port_, timer_, events_, view_};
-  FlashProgrammer flash_{link_, test::EmbeddedImage()};
+  UpdateEvents unwatched_;
+  PlatformEngine engine_{{.link = {.port = MenuPortName(kPort), .speed = LineSpeed::k57600},
+                          .service_code = {}},
+                         test::EmbeddedImage(),
+                         unwatched_};
+  FlashProgrammer& flash_ = engine_.Flash();
+  SerialPort& port_ = engine_.Link().Port();
+  ReplyTimer& timer_ = engine_.Link().Timer();
 };
 
 TEST_F(LoaderOverPtyTest, UpdateLeavesTheEmbeddedImageInTheReceiversFlash) {
   ASSERT_TRUE(StartReceiver({"--unpaced"})) << receiver_.Output();
 
-  EXPECT_EQ(flash_.BootErase(), 4);
-  EXPECT_FALSE(port_.IsOpen());
-  EXPECT_EQ(flash_.BootProgram(), 0);
-  EXPECT_FALSE(port_.IsOpen());
-  EXPECT_EQ(flash_.BootFinish(), 2);
+  EXPECT_EQ(engine_.Run().RunUpdate(LinkMode::kLoaderOnly), Outcome::kCompleted);
   EXPECT_FALSE(port_.IsOpen());
 
   const std::vector<std::uint8_t> flash = ReceiverFlash();
@@ -88,11 +80,11 @@ TEST_F(LoaderOverPtyTest, UpdateLeavesTheEmbeddedImageInTheReceiversFlash) {
 
 TEST_F(LoaderOverPtyTest, PacedEraseAndFinishAtTheSpeedTheWindowSelected) {
   ASSERT_TRUE(StartReceiver({"--speed", "38400"})) << receiver_.Output();
-  view_.speed_option = kSpeedOption38400;
+  engine_.Link().SetSpeed(LineSpeed::k38400);
 
   EXPECT_EQ(flash_.BootErase(), 4);
   EXPECT_EQ(flash_.BootFinish(), 2);
-  EXPECT_EQ(port_.Settings(), "38400,n,8,1");
+  EXPECT_EQ(port_.Speed(), LineSpeed::k38400);
   EXPECT_FALSE(port_.IsOpen());
 }
 
@@ -116,11 +108,40 @@ TEST_F(LoaderOverPtyTest, RecoveryWorksWhateverSpeedThePortWasLeftAt) {
   ASSERT_TRUE(StartReceiver({"--speed", "57600"})) << receiver_.Output();
   test::LeaveLineAt(receiver_.Terminal(), 57600);
 
-  view_.speed_option = kSpeedOption9600;
+  engine_.Link().SetSpeed(LineSpeed::k9600);
   EXPECT_NE(flash_.BootErase(), 4);  // unanswered: the loader listens at 57600
-  view_.speed_option = kSpeedOption57600;
+  engine_.Link().SetSpeed(LineSpeed::k57600);
   EXPECT_EQ(flash_.BootErase(), 4) << receiver_.Output();
   EXPECT_EQ(flash_.BootFinish(), 2) << receiver_.Output();
+}
+
+// Two engines, each built and run in a thread of its own on its own port,
+// update two receivers at the same time: nothing is shared between them.
+TEST(EnginesInThreads, UpdateTwoReceiversAtOnce) {
+  test::EnsureQtApplication();
+  test::ScopedConfigHome config;
+  const MemoryImage& image = test::EmbeddedImage();  // built before the threads read it
+  constexpr int kPorts[] = {12, 13};
+  test::ReceiverProcess receivers[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(receivers[i].Start({"--port", QString::number(kPorts[i]), "--loader", "--unpaced"}))
+        << receivers[i].Output();
+  }
+  Outcome outcomes[2] = {Outcome::kNotRun, Outcome::kNotRun};
+  std::unique_ptr<QThread> threads[2];
+  for (int i = 0; i < 2; ++i) {
+    threads[i].reset(QThread::create([&, i] {
+      UpdateEvents unwatched;
+      PlatformEngine engine({.link = {.port = MenuPortName(kPorts[i]), .speed = LineSpeed::k57600},
+                             .service_code = {}},
+                            image, unwatched);
+      outcomes[i] = engine.Run().RunUpdate(LinkMode::kLoaderOnly);
+    }));
+    threads[i]->start();
+  }
+  for (auto& thread : threads) ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
+  EXPECT_EQ(outcomes[0], Outcome::kCompleted) << receivers[0].Output();
+  EXPECT_EQ(outcomes[1], Outcome::kCompleted) << receivers[1].Output();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <functional>
 
+#include "link/LinkSettings.h"
 #include "link/platform/QtSerialPort.h"
 #include "sim/pty/PseudoTerminal.h"
 #include "tests/pty/PtyTestSupport.h"
@@ -198,7 +199,7 @@ TEST(PortVanishedTest, DeviceGoneDuringARunEndsClosedAndSaysHowToResume) {
   const std::string device = line->TerminalPath();
   config.LinkPort(2, device);
   QtSerialPort port;
-  port.SetPortNumber(2);
+  port.SetPortName(MenuPortName(2));
   ASSERT_TRUE(port.Open());
   EXPECT_EQ(port.LastFault(), std::nullopt);
 

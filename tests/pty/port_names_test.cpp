@@ -180,7 +180,7 @@ TEST(QtSerialPortOpenTest, PortWithoutDeviceFailsCleanly) {
   ScopedConfigHome config;
   config.LinkPort(3, config.Root() / "unplugged");
   QtSerialPort port;
-  port.SetPortNumber(3);
+  port.SetPortName("COM3");
 
   EXPECT_FALSE(port.Open());
   EXPECT_FALSE(port.IsOpen());
@@ -199,7 +199,7 @@ TEST(QtSerialPortOpenTest, LinkToSomethingThatIsNoTerminalFailsToOpen) {
   std::ofstream(not_a_terminal) << "not a serial line";
   config.LinkPort(2, not_a_terminal);
   QtSerialPort port;
-  port.SetPortNumber(2);
+  port.SetPortName("COM2");
 
   EXPECT_FALSE(port.Open());
   EXPECT_FALSE(port.IsOpen());

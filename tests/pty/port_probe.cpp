@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "link/LinkSettings.h"
 #include "link/platform/QtSerialPort.h"
 
 namespace {
@@ -26,7 +27,7 @@ bool BecomeUser(const std::string& name) {
 
 int Open(int number) {
   vk::QtSerialPort port;
-  port.SetPortNumber(number);
+  port.SetPortName(vk::MenuPortName(number));
   if (port.Open()) {
     std::cout << "opened" << std::endl;
     return 0;

@@ -2,11 +2,16 @@
 
 #include <termios.h>
 
-#include <future>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <functional>
+#include <future>
 #include <numeric>
 #include <thread>
+#include <utility>
 
+#include "link/LinkSettings.h"
 #include "link/platform/OutputDrain.h"
 #include "link/platform/QtSerialPort.h"
 #include "sim/pty/PseudoTerminal.h"
@@ -25,7 +30,7 @@ class QtSerialPortTest : public ::testing::Test {
   QtSerialPortTest() {
     test::EnsureQtApplication();
     config_.LinkPort(kPort, line_.TerminalPath());
-    port_.SetPortNumber(kPort);
+    port_.SetPortName(MenuPortName(kPort));
   }
 
   // Everything the far end receives until `count` bytes have come.
@@ -50,39 +55,79 @@ class QtSerialPortTest : public ::testing::Test {
   QtSerialPort port_;
 };
 
+// A few passes of the event loop over whatever is pending, without waiting.
+void ProcessWhatIsPending() {
+  for (int pass = 0; pass < 5; ++pass) QCoreApplication::processEvents();
+}
+
 Bytes EveryByteValue() {
   Bytes bytes(256);
   std::iota(bytes.begin(), bytes.end(), 0);
   return bytes;
 }
 
-TEST(SpeedOfSettingsTest, TakesOnlySpeedsWithTheFixedFrame) {
-  struct Case {
-    const char* settings;
-    int speed;
-  };
-  for (const Case& c :
-       {Case{"9600,n,8,1", 9600}, Case{"38400,n,8,1", 38400}, Case{"57600,n,8,1", 57600},
-        Case{"57600,e,7,1", 0}, Case{"57600", 0}, Case{",n,8,1", 0}, Case{"fast,n,8,1", 0},
-        Case{"-9600,n,8,1", 0}, Case{"99999999999,n,8,1", 0}}) {
-    EXPECT_EQ(SpeedOfSettings(c.settings), c.speed) << c.settings;
-  }
-}
-
-TEST_F(QtSerialPortTest, LineSpeedStartsAt38400AndFollowsSettingsOpenOrClosed) {
-  EXPECT_EQ(port_.Settings(), "38400,n,8,1");
+TEST_F(QtSerialPortTest, LineSpeedStartsAt38400AndFollowsOpenOrClosed) {
+  EXPECT_EQ(port_.Speed(), LineSpeed::k38400);
   ASSERT_TRUE(port_.Open());
   EXPECT_EQ(line_.LineSpeed(), 38400);
 
-  port_.SetSettings("57600,n,8,1");  // while open: at once
+  port_.SetLineSpeed(LineSpeed::k57600);  // while open: at once
   EXPECT_EQ(line_.LineSpeed(), 57600);
 
   port_.Close();
-  port_.SetSettings("9600,n,8,1");  // while closed: kept for the next open
-  port_.SetSettings("bogus");       // not a setting the port takes
-  EXPECT_EQ(port_.Settings(), "9600,n,8,1");
+  port_.SetLineSpeed(LineSpeed::k9600);  // while closed: kept for the next open
   ASSERT_TRUE(port_.Open());
   EXPECT_EQ(line_.LineSpeed(), 9600);
+}
+
+TEST_F(QtSerialPortTest, DevicePathOpensAsGiven) {
+  // No link in the ports folder names it; the path itself is the device.
+  port_.SetPortName(line_.TerminalPath());
+  ASSERT_TRUE(port_.Open());
+  EXPECT_EQ(port_.Device(), line_.TerminalPath());
+  FarEndSends({'O', 'K'});
+  ASSERT_TRUE(PortReceives(2));
+  EXPECT_EQ(port_.ReadAll(), (Bytes{'O', 'K'}));
+
+  port_.Close();
+  port_.SetPortName(line_.TerminalPath() + "-gone");
+  EXPECT_FALSE(port_.Open());
+}
+
+// Pumps as a wait for `count` bytes does, for at most `limit`: the hint
+// before every pass. The passes it made, and whether the count came.
+std::pair<int, bool> WaitAsAWaitDoes(QtSerialPort& port, int count,
+                                     std::chrono::milliseconds limit) {
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.start(limit);
+  int passes = 0;
+  bool reached = false;
+  while (deadline.isActive() && !reached) {
+    port.WakeAt(count);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    ++passes;
+    reached = port.BytesWaiting() >= count;
+  }
+  port.WakeAt(0);
+  return {passes, reached};
+}
+
+// Bytes short of the awaited count neither end the wait nor keep waking it;
+// ending the wait hands over every byte that came, and a count that comes
+// ends the wait with all of it.
+TEST_F(QtSerialPortTest, WaitHintHoldsBackWakeUpsButNoBytes) {
+  ASSERT_TRUE(port_.Open());
+  for (std::uint8_t byte : {'a', 'b', 'c'}) FarEndSends({byte});
+  const auto [passes, reached] = WaitAsAWaitDoes(port_, 10, std::chrono::milliseconds{100});
+  EXPECT_FALSE(reached);
+  EXPECT_LE(passes, 10) << "a silent line must not keep the wait busy";
+  EXPECT_EQ(port_.BytesWaiting(), 3);
+  EXPECT_EQ(port_.ReadAll(), (Bytes{'a', 'b', 'c'}));
+
+  FarEndSends({'1', '2', '3', '4', '5'});
+  EXPECT_TRUE(WaitAsAWaitDoes(port_, 4, std::chrono::milliseconds{3000}).second);
+  EXPECT_EQ(port_.ReadAll(), (Bytes{'1', '2', '3', '4', '5'}));
 }
 
 TEST_F(QtSerialPortTest, EveryByteValueCrossesUnchangedBothWays) {
@@ -134,7 +179,7 @@ TEST_F(QtSerialPortTest, VanishedFarEndClosesThePort) {
   EXPECT_FALSE(port_.Write(Bytes{'Q'}));
   EXPECT_EQ(port_.BytesWaiting(), 0);
   // A few more passes: the closed port no longer reports errors or reopens.
-  PumpUntil([] { return false; }, std::chrono::milliseconds{50});
+  ProcessWhatIsPending();
   EXPECT_FALSE(port_.IsOpen());
 }
 
@@ -150,7 +195,7 @@ TEST_F(QtSerialPortTest, ReopensAfterAFailureOnceTheDeviceIsBack) {
   ASSERT_EQ(replugged.Write(Bytes{'O', 'K'}), 2u);
   ASSERT_TRUE(PortReceives(2));
   // The close queued by the failure must not hit the new connection.
-  PumpUntil([] { return false; }, std::chrono::milliseconds{50});
+  ProcessWhatIsPending();
   EXPECT_TRUE(port_.IsOpen());
   EXPECT_EQ(port_.ReadAll(), (Bytes{'O', 'K'}));
 }
@@ -184,7 +229,7 @@ class QtSerialPortDrainTest : public QtSerialPortTest,
 // 100 ms, long before the bytes could have left.
 TEST_P(QtSerialPortDrainTest, BytesLeaveAtTheSpeedTheyWereWrittenFor) {
   test::LeaveLineAt(line_.TerminalPath(), 57600);  // as a killed run leaves it
-  port_.SetSettings("9600,n,8,1");
+  port_.SetLineSpeed(LineSpeed::k9600);
   ASSERT_TRUE(port_.Open());
   const Bytes half_packet(520, 0x5A);
   std::future<LateRead> far_end = ReadLate(line_, std::chrono::milliseconds{100});
@@ -201,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, QtSerialPortDrainTest,
     ::testing::Values(DrainCase{"Close", [](QtSerialPort& port) { port.Close(); }},
                       DrainCase{"SpeedChange",
-                                [](QtSerialPort& port) { port.SetSettings("57600,n,8,1"); }}),
+                                [](QtSerialPort& port) { port.SetLineSpeed(LineSpeed::k57600); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WireTimeTest, TenBitsPerByteAtTheLineSpeed) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <fstream>
 
+#include "link/LinkSettings.h"
 #include "link/platform/QtSerialPort.h"
 #include "tests/pty/PtyTestSupport.h"
 
@@ -40,7 +42,7 @@ class ReceiverProgramTest : public ::testing::Test {
  protected:
   ReceiverProgramTest() {
     test::EnsureQtApplication();
-    port_.SetPortNumber(kPort);
+    port_.SetPortName(MenuPortName(kPort));
   }
 
   std::filesystem::path LinkPath() const {
@@ -64,11 +66,11 @@ TEST_F(ReceiverProgramTest, AnswersIdentificationAtItsSpeedOnly) {
   EXPECT_EQ(std::filesystem::read_symlink(LinkPath()), receiver_.Terminal());
   const Bytes identify = Text("QZ~VK-N52E\r");
 
-  port_.SetSettings("57600,n,8,1");
+  port_.SetLineSpeed(LineSpeed::k57600);
   ASSERT_TRUE(port_.Open());
   EXPECT_EQ(Exchange(identify, 17), Concat(identify, Text("\r\nOK\r\n")));
 
-  port_.SetSettings("9600,n,8,1");
+  port_.SetLineSpeed(LineSpeed::k9600);
   EXPECT_TRUE(Exchange(identify, 1, 300ms).empty());
   EXPECT_NE(receiver_.Output().find("ignored"), std::string::npos) << receiver_.Output();
 }
@@ -81,16 +83,21 @@ TEST_F(ReceiverProgramTest, RegionOptionChangesTheIdentificationAnswer) {
   EXPECT_EQ(Exchange(identify, 17), Concat(identify, Text("\r\nRE\r\n")));
 }
 
+// Only the lower bound of a paced exchange is physics; how much longer a
+// loaded machine takes is not, so the unpaced run is only compared with the
+// paced ones of the same test.
 TEST_F(ReceiverProgramTest, PacesItsBytesAtTheLineSpeedUnlessUnpaced) {
   // 1032 echoed bytes and a 4-byte answer are 10360 bits: 180 ms at 57600.
   const Bytes packet = EndPacket();
-  for (const bool paced : {true, false}) {
-    SCOPED_TRACE(paced ? "paced" : "unpaced");
+  std::chrono::milliseconds fastest_paced = std::chrono::milliseconds::max();
+  for (const char* delivery : {"", "--byte-by-byte", "--unpaced"}) {
+    SCOPED_TRACE(delivery);
+    const bool paced = std::string_view(delivery) != "--unpaced";
     test::ReceiverProcess receiver;
     QStringList arguments = {"--port", QString::number(kPort), "--loader"};
-    if (!paced) arguments << "--unpaced";
+    if (*delivery != '\0') arguments << delivery;
     ASSERT_TRUE(receiver.Start(arguments)) << receiver.Output();
-    port_.SetSettings("57600,n,8,1");
+    port_.SetLineSpeed(LineSpeed::k57600);
     ASSERT_TRUE(port_.Open());
 
     QElapsedTimer clock;
@@ -101,9 +108,9 @@ TEST_F(ReceiverProgramTest, PacesItsBytesAtTheLineSpeedUnlessUnpaced) {
     EXPECT_EQ(reply, Concat(packet, Text("ED\r\n")));
     if (paced) {
       EXPECT_GE(took, 179ms);
-      EXPECT_LT(took, 1000ms);
+      fastest_paced = std::min(fastest_paced, took);
     } else {
-      EXPECT_LT(took, 150ms);
+      EXPECT_LT(took, fastest_paced / 2);
     }
     port_.Close();
     EXPECT_EQ(receiver.Stop(), 0);
@@ -113,7 +120,7 @@ TEST_F(ReceiverProgramTest, PacesItsBytesAtTheLineSpeedUnlessUnpaced) {
 TEST_F(ReceiverProgramTest, UnplugClosesTheLineAndTheToolsPort) {
   ASSERT_TRUE(receiver_.Start(
       {"--port", QString::number(kPort), "--loader", "--unpaced", "--unplug-after", "1"}));
-  port_.SetSettings("57600,n,8,1");
+  port_.SetLineSpeed(LineSpeed::k57600);
   ASSERT_TRUE(port_.Open());
   const Bytes packet = EndPacket();
   EXPECT_EQ(Exchange(packet, 1036), Concat(packet, Text("ED\r\n")));

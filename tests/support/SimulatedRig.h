@@ -1,27 +1,32 @@
 // The in-process receiver with everything the link and flash code need:
-// the host (port, timer, pump on a virtual clock), a plain window view, the
-// radio link and the flash programmer over one memory image.
+// the host (port, timer, pump on a virtual clock), the radio link and the
+// flash programmer over one memory image, and a watcher that records what
+// they report.
 #pragma once
 
 #include "flash/FlashProgrammer.h"
 #include "image/MemoryImage.h"
 #include "link/RadioLink.h"
 #include "sim/InProcessHost.h"
-#include "tests/support/PlainWindowView.h"
+#include "tests/support/RecordedEvents.h"
 
 namespace vk::test {
 
 struct SimulatedRig {
   explicit SimulatedRig(sim::ReceiverOptions options = {}, int receiver_port = 1)
-      : host(std::move(options), receiver_port) {}
+      : host(std::move(options), receiver_port) {
+    link.Watch(events);
+  }
 
-  // Speed option index of a line speed: 9600 -> 0, 38400 -> 1, 57600 -> 2.
-  static int OptionOf(int line_speed);
+  // Selects the speed the procedures apply, as the speed option would.
+  void SelectSpeed(int bits_per_second) { link.SetSpeed(*LineSpeedOf(bits_per_second)); }
+  // Marks port COMn, as the port menu would.
+  void SelectPort(int number) { link.SetPort(MenuPortName(number)); }
 
   sim::InProcessHost host;
-  PlainWindowView view;
+  RecordedEvents events;
   MemoryImage image;
-  RadioLink link{host.Port(), host.Timer(), host.Events(), view};
+  RadioLink link{host.Port(), host.Timer(), host.Events()};
   FlashProgrammer flash{link, image};
 };
 
