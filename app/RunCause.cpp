@@ -17,11 +17,21 @@ std::string PortAndDevice(const RunFacts& facts) {
   return facts.device.empty() ? facts.port : facts.port + " (" + facts.device + ")";
 }
 
+// What was asked: the speed search and the loader-only attempts of a Start
+// run, or the one speed of a single step.
+std::string WhatWasAsked(const RunFacts& facts) {
+  std::string text;
+  if (!facts.identify_speeds.empty())
+    text += ": not the identification at " + SpeedList(facts.identify_speeds);
+  if (!facts.loader_speeds.empty())
+    text += (text.empty() ? ": not the loader at " : ", nor the loader at ") +
+            SpeedList(facts.loader_speeds);
+  if (text.empty() && facts.last_speed > 0) text = " at " + SpeedList({facts.last_speed});
+  return text;
+}
+
 std::string SilentReceiver(const RunFacts& facts) {
-  std::string text = "Nothing answered on " + PortAndDevice(facts) + ": not the identification";
-  if (!facts.identify_speeds.empty()) text += " at " + SpeedList(facts.identify_speeds);
-  if (!facts.loader_speeds.empty()) text += ", nor the loader at " + SpeedList(facts.loader_speeds);
-  return text +
+  return "Nothing answered on " + PortAndDevice(facts) + WhatWasAsked(facts) +
          ". Check that the receiver is switched on and its cable plugged in at both ends, and "
          "that " + facts.port + " is the receiver's adapter (the port menu shows where each "
          "port leads).";

@@ -20,6 +20,7 @@ struct RunFacts {
   std::optional<PortFault> fault;
   std::vector<int> identify_speeds;  // bit/s, in the order tried
   std::vector<int> loader_speeds;    // bit/s of the loader-only attempts
+  int last_speed = 0;                // bit/s of the last exchange; 0 before any
   bool receiver_answered = false;    // any complete reply at all
   // The loader accepted every block of the image (the finish came next).
   bool every_block_accepted = false;

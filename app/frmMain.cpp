@@ -16,6 +16,7 @@
 #include "app/CloseQuestion.h"
 #include "app/HelpMenu.h"
 #include "app/ImageMessages.h"
+#include "image/CheckSum.h"
 #include "image/ImageFile.h"
 #include "ui_frmMain.h"
 
@@ -85,13 +86,19 @@ frmMain::frmMain(FormSeams seams, QWidget* parent)
       is_pseudo_terminal_(std::move(seams.is_pseudo_terminal)),
       log_folder_(std::move(seams.log_folder)),
       open_folder_(std::move(seams.open_folder)),
+      describe_device_(std::move(seams.describe_device)),
       image_(std::make_unique<MemoryImage>()),
       firmware_lines_(std::make_unique<FirmwareLines>()),
       view_(*ui_),
       link_(port_, seams.timer, seams.events),
       flash_(link_, *image_),
-      run_(link_, flash_, view_),
-      panel_(link_, flash_, run_, view_, messages_) {
+      log_file_(log_folder_),
+      run_log_(log_file_),
+      watcher_(view_, run_log_, seams.timer,
+               [this](const std::string& text) { ShowRunStatus(text); }),
+      explained_(messages_),
+      run_(link_, flash_, watcher_),
+      panel_(link_, flash_, run_, view_, explained_) {
   ApplyFonts();
   SetUpStatusBar();
   ConnectControls();
@@ -179,7 +186,15 @@ void frmMain::ConnectControls() {
 void frmMain::mnuCom_Click(int index) {
   for (QAction* item : view_.PortItems()) item->setChecked(false);
   view_.PortItems().at(index - 1)->setChecked(true);
-  link_.SetPort(MenuPortName(index));
+  // During a run the check mark already shows the next run's port.
+  if (!link_busy_) link_.SetPort(MenuPortName(index));
+}
+
+int frmMain::CheckedPortNumber() const {
+  const auto& items = view_.PortItems();
+  for (int number = 1; number <= WidgetView::kPortCount; ++number)
+    if (items[number - 1]->isChecked()) return number;
+  return kFirstMenuPort;
 }
 
 void frmMain::SpeedOption_Toggled() { link_.SetSpeed(view_.SelectedSpeed()); }
@@ -251,7 +266,7 @@ void frmMain::txtPinNumber_Change() {
 void frmMain::cmdStart_Click() {
   if (link_busy_) return;
   if (StandInNeedsConfirmation() && !messages_.Ask(StandInQuestion())) return;
-  RunExclusive([this] { panel_.StartUpdate(); });
+  RunExclusive("Start", [this] { panel_.StartUpdate(); });
 }
 
 bool frmMain::StandInNeedsConfirmation() const {
@@ -263,21 +278,24 @@ bool frmMain::StandInNeedsConfirmation() const {
 }
 
 void frmMain::cmdMacro_Click(int index) {
-  RunExclusive([this, index] { panel_.MacroUpdate(static_cast<LinkMode>(index)); });
+  RunExclusive("cmdMacro(" + std::to_string(index) + ")",
+               [this, index] { panel_.MacroUpdate(static_cast<LinkMode>(index)); });
 }
 
 void frmMain::ServiceStep_Click(Button button) {
   if (const ServiceStep* step = FindServiceStep(button)) {
-    RunExclusive([this, step] { panel_.RunStep(*step); });
+    const QPushButton* control = view_.ButtonOf(button);
+    RunExclusive(control->objectName().toStdString() + " (" + control->text().toStdString() + ")",
+                 [this, step] { panel_.RunStep(*step); });
   }
 }
 
 void frmMain::LoaderOnlyUpdate_Click() {
-  RunExclusive([this] { panel_.LoaderOnlyUpdate(); });
+  RunExclusive("Command3 (R)", [this] { panel_.LoaderOnlyUpdate(); });
 }
 
 void frmMain::PortControl_Click() {
-  RunExclusive([this] { panel_.PortControl(); });
+  RunExclusive("Command2 (GO)", [this] { panel_.PortControl(); });
 }
 
 void frmMain::cmdCheckSum_Click() {
@@ -314,13 +332,51 @@ void frmMain::dropEvent(QDropEvent* event) {
   Text3_OLEDragDrop(*event->mimeData());
 }
 
-void frmMain::RunExclusive(const std::function<void()>& procedure) {
+void frmMain::RunExclusive(const std::string& what, const std::function<void()>& procedure) {
   if (link_busy_) return;
   link_busy_ = true;
+  BeginRun(what);
   procedure();
+  EndRun();
   link_busy_ = false;
   FocusStart();
   if (close_pending_) close();
+}
+
+void frmMain::BeginRun(const std::string& what) {
+  run_port_ = CheckedPortNumber();
+  link_.SetPort(MenuPortName(run_port_));
+  port_.BeginRun();
+  explained_.BeginRun([this] {
+    RunFacts facts = watcher_.Facts();
+    facts.fault = port_.RunFault();
+    return FailureCause(facts);
+  });
+  watcher_.Begin(HeaderOfRun(what));
+}
+
+// A port chosen during the run serves the next one.
+void frmMain::EndRun() {
+  watcher_.End(explained_.Shown(), explained_.Cause());
+  explained_.EndRun();
+  link_.SetPort(MenuPortName(CheckedPortNumber()));
+}
+
+RunHeader frmMain::HeaderOfRun(const std::string& what) const {
+  RunHeader header{.what = what, .image = ImageSourceText().toStdString(),
+                   .port = MenuPortName(run_port_), .device = {}, .device_details = {}};
+  if (!file_loaded_) {
+    header.image += ", sum " + SumText(RangeCheckSum(*image_, MemoryImage::kFirstAddress,
+                                                     MemoryImage::kLastAddress));
+  }
+  if (device_for_port_) header.device = device_for_port_(run_port_).value_or("");
+  if (describe_device_ && !header.device.empty())
+    header.device_details = describe_device_(header.device);
+  return header;
+}
+
+void frmMain::ShowRunStatus(const std::string& text) {
+  if (run_status_ != nullptr) run_status_->SetFullText(QString::fromStdString(text));
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -366,7 +422,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
   }
   event->ignore();
   if (close_pending_ || stop_question_open_) return;
-  if (!status_.WritesFlash()) {
+  if (!watcher_.Status().WritesFlash()) {
     StopRunAndClose();
     return;
   }

@@ -16,6 +16,10 @@
 
 #include "app/ClosableSeams.h"
 #include "app/ElidedLabel.h"
+#include "app/ExplainedMessages.h"
+#include "app/LogFile.h"
+#include "app/RunLog.h"
+#include "app/RunWatcher.h"
 #include "app/RunStatus.h"
 #include "app/ServicePanel.h"
 #include "app/UpdateRun.h"
@@ -49,6 +53,9 @@ struct FormSeams {
   QString log_folder = {};
   // Opens a folder in the desktop's file manager ("Show log folder").
   std::function<void(const QString&)> open_folder = {};
+  // What the system tells of a device (description, USB ids, serial number)
+  // for the run log; nothing when not given.
+  std::function<std::string(const std::string&)> describe_device = {};
 };
 
 class frmMain : public QMainWindow {
@@ -118,7 +125,14 @@ class frmMain : public QMainWindow {
   // The port, timer and reply buffer serve one procedure at a time, and a
   // wait keeps the window's events flowing: while one procedure runs, every
   // other control that would start one does nothing.
-  void RunExclusive(const std::function<void()>& procedure);
+  // `what` names the run in the log ("Start", "Command8").
+  void RunExclusive(const std::string& what, const std::function<void()>& procedure);
+  // The port checked when a run starts serves the whole run.
+  void BeginRun(const std::string& what);
+  void EndRun();
+  int CheckedPortNumber() const;
+  RunHeader HeaderOfRun(const std::string& what) const;
+  void ShowRunStatus(const std::string& text);
 
   std::unique_ptr<Ui::frmMain> ui_;
   ClosablePort port_;
@@ -127,20 +141,25 @@ class frmMain : public QMainWindow {
   std::function<bool(const std::string&)> is_pseudo_terminal_;
   QString log_folder_;
   std::function<void(const QString&)> open_folder_;
+  std::function<std::string(const std::string&)> describe_device_;
   ElidedLabel* image_source_ = nullptr;  // owned by the status bar
   ElidedLabel* run_status_ = nullptr;    // owned by the status bar
-  RunStatus status_;
   bool file_loaded_ = false;
   std::unique_ptr<MemoryImage> image_;
   std::unique_ptr<FirmwareLines> firmware_lines_;
   WidgetView view_;
   RadioLink link_;
   FlashProgrammer flash_;
+  LogFile log_file_;
+  RunLog run_log_;
+  RunWatcher watcher_;
+  ExplainedMessages explained_;
   UpdateRun run_;
   ServicePanel panel_;
   std::int16_t hidden_activate_counter_ = 0;
   std::int16_t version_label_clicks_ = 0;
   bool link_busy_ = false;
+  int run_port_ = kFirstMenuPort;  // the port of the run going on or the last one
   bool close_pending_ = false;
   bool stop_question_open_ = false;
   bool shown_once_ = false;

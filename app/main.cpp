@@ -10,6 +10,7 @@
 #include "app/LogFile.h"
 #include "app/QtMessageBox.h"
 #include "app/frmMain.h"
+#include "link/platform/PortInventory.h"
 #include "link/platform/PortNames.h"
 #include "link/platform/PseudoTerminal.h"
 #include "link/platform/QtEventPump.h"
@@ -62,7 +63,8 @@ int main(int argc, char* argv[]) {
   vk::frmMain window({port, timer, events, messages, vk::DeviceForPort, vk::IsPseudoTerminal,
                       vk::DefaultLogFolder(), [](const QString& folder) {
                         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-                      }});
+                      },
+                      vk::DeviceDetailsNow});
   messages.SetParent(&window);
   window.show();
   return application.exec();

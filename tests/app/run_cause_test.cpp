@@ -32,6 +32,9 @@ TEST(FailureCause, NamesThePortTheSpeedsAndWhatToTry) {
   RunFacts refused = Facts();  // answered, and refused: the box says it all
   refused.receiver_answered = true;
 
+  RunFacts single_step = Facts();  // a service step asks at one speed
+  single_step.last_speed = 57600;
+
   RunFacts no_device = Facts();
   no_device.device.clear();
   no_device.identify_speeds = {9600};
@@ -51,6 +54,10 @@ TEST(FailureCause, NamesThePortTheSpeedsAndWhatToTry) {
       {"silent, one speed, device unknown", no_device,
        "Nothing answered on COM2: not the identification at 9600 bit/s. Check that the receiver "
        "is switched on and its cable plugged in at both ends, and that COM2 is the receiver's "
+       "adapter (the port menu shows where each port leads)."},
+      {"silent to a single step", single_step,
+       "Nothing answered on COM2 (/dev/ttyUSB0) at 57600 bit/s. Check that the receiver is "
+       "switched on and its cable plugged in at both ends, and that COM2 is the receiver's "
        "adapter (the port menu shows where each port leads)."},
       {"finish after every block", finish,
        "Every block was written and accepted on COM2 (/dev/ttyUSB0), but the loader's finish was "

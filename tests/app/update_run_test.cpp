@@ -24,7 +24,9 @@ namespace {
 using std::chrono::milliseconds;
 
 const Message kCompleted{"Completed.", "OK", kPlainMessage};
-Message Ng(const char* text) { return {text, "NG", kExclamationMessage}; }
+Message Ng(const char* text, std::string cause = {}) {
+  return {text, "NG", kExclamationMessage, std::move(cause)};
+}
 
 // Exchanges in byte times on the wire: each reply arrives a byte behind what
 // was sent, once for a text command and once for each piece of a packet.
@@ -124,7 +126,12 @@ const StartRow kStartRows[] = {
          ByteTimes(kSmallImageUpdate, 57600)},
     {"NoAnswerAndNoLoader",
      {.faults = {.silent = true}},
-     {Ng("Error-01")},
+     // The specified text first, then where and at which speeds it asked.
+     {Ng("Error-01",
+         "Nothing answered on COM1: not the identification at 9600, 38400 and 57600 bit/s, nor "
+         "the loader at 9600 and 57600 bit/s. Check that the receiver is switched on and its "
+         "cable plugged in at both ends, and that COM1 is the receiver's adapter (the port menu "
+         "shows where each port leads).")},
      2,
      false,
      milliseconds(3 * 500 + 2 * 10000)},

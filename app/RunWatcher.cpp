@@ -1,0 +1,171 @@
+#include "app/RunWatcher.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+
+namespace vk {
+namespace {
+
+std::string Hex(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string AtSpeed(LineSpeed speed) { return std::to_string(BitsPerSecond(speed)) + " bit/s"; }
+
+// A run that ends without a box: a loader step of "R" or a macro failed.
+constexpr std::string_view kNoBoxOutcome = "Not completed";
+
+// The receiver's two letters where a code stands for them.
+std::string_view ReplyCodeName(ReplyCode code) {
+  static constexpr std::array<std::pair<ReplyCode, std::string_view>, 16> kNames = {{
+      {kProcedureError, "port failed"},
+      {kReplyOk, "OK"},
+      {kReplyNg, "NG"},
+      {kReplyEd, "ED"},
+      {kReplyCt, "CT"},
+      {kReplyBe, "BE"},
+      {kReplyPg, "PG"},
+      {kReplyRa, "RA"},
+      {kReplyEe, "EE"},
+      {kReplyUnrecognised, "unrecognised"},
+      {kPinOutputLow, "00"},
+      {kPinOutputHigh, "01"},
+      {kPinInputLow, "02"},
+      {kPinInputHigh, "03"},
+      {kReplyRegionError, "RE"},
+      {kNoCompleteReply, "no complete reply"},
+  }};
+  for (const auto& [each, name] : kNames)
+    if (each == code) return name;
+  return "?";
+}
+
+// "retry 2: program block 0x9000 at 57600 bit/s: out 1032, in 1036, result 5 (PG), 180.2 ms".
+std::string ExchangeLine(const ExchangeRecord& exchange) {
+  char millis[32];
+  std::snprintf(millis, sizeof millis, "%.1f ms",
+                static_cast<double>(exchange.duration.count()) / 1000.0);
+  std::string line = exchange.attempt > 1 ? "retry " + std::to_string(exchange.attempt) + ": "
+                                          : std::string("exchange: ");
+  return line + exchange.name + " at " + AtSpeed(exchange.speed) + ": out " +
+         std::to_string(exchange.bytes_out) + ", in " + std::to_string(exchange.bytes_in) +
+         ", result " + std::to_string(exchange.result) + " (" +
+         std::string(ReplyCodeName(exchange.result)) + "), " + millis;
+}
+
+bool Answered(ReplyCode result) {
+  return result != kNoCompleteReply && result != kProcedureError;
+}
+
+}  // namespace
+
+RunWatcher::RunWatcher(UpdateEvents& widgets, RunLog& log, const ReplyTimer& clock,
+                       StatusShown show_status)
+    : widgets_(widgets), log_(log), clock_(clock), show_status_(std::move(show_status)) {}
+
+void RunWatcher::ShowStatus() {
+  if (show_status_) show_status_(status_.Text());
+}
+
+void RunWatcher::Begin(const RunHeader& header) {
+  running_ = true;
+  started_ = clock_.Now();
+  facts_ = RunFacts{.port = header.port, .device = header.device};
+  programmed_ = false;
+  status_.Started(started_);
+  log_.Begin(header);
+  ShowStatus();
+}
+
+void RunWatcher::End(const std::vector<std::string>& boxes, const std::string& cause) {
+  running_ = false;
+  const auto now = clock_.Now();
+  status_.Finished(boxes.empty() ? kNoBoxOutcome : boxes.back(), facts_.port, now);
+  std::string outcome;
+  for (const std::string& box : boxes) outcome += (outcome.empty() ? "" : " / ") + box;
+  log_.End(outcome.empty() ? std::string(kNoBoxOutcome) : outcome, cause, now - started_);
+  ShowStatus();
+}
+
+void RunWatcher::SearchingSpeed(LineSpeed speed) {
+  widgets_.SearchingSpeed(speed);
+  facts_.identify_speeds.push_back(BitsPerSecond(speed));
+  status_.SearchingSpeed(BitsPerSecond(speed));
+  ShowStatus();
+}
+
+void RunWatcher::Identified(ReplyCode answer) {
+  widgets_.Identified(answer);
+  log_.Write("identified: result " + std::to_string(answer) + " (" +
+             std::string(ReplyCodeName(answer)) + ")");
+}
+
+void RunWatcher::TryingLoaderAt(LineSpeed speed) {
+  widgets_.TryingLoaderAt(speed);
+  facts_.loader_speeds.push_back(BitsPerSecond(speed));
+  status_.TryingLoaderAt(BitsPerSecond(speed));
+  ShowStatus();
+}
+
+void RunWatcher::SwitchingToLoader() {
+  widgets_.SwitchingToLoader();
+  status_.SwitchingToLoader();
+  ShowStatus();
+}
+
+// The boxes follow; the status line shows the last of them already.
+void RunWatcher::Finished(Outcome outcome) {
+  widgets_.Finished(outcome);
+  const auto texts = MessagesOf(outcome);
+  if (!texts.empty()) status_.Finished(texts.back(), facts_.port, clock_.Now());
+  ShowStatus();
+}
+
+void RunWatcher::ExchangeDone(const ExchangeRecord& exchange) {
+  widgets_.ExchangeDone(exchange);
+  speed_ = exchange.speed;
+  facts_.last_speed = BitsPerSecond(exchange.speed);
+  if (Answered(exchange.result)) facts_.receiver_answered = true;
+  log_.Write(ExchangeLine(exchange));
+}
+
+void RunWatcher::StepStarted(FlashStep step) {
+  widgets_.StepStarted(step);
+  switch (step) {
+    case FlashStep::kErase:
+    case FlashStep::kTextErase:
+      status_.Erasing();
+      break;
+    case FlashStep::kProgram:
+      programmed_ = true;
+      status_.Writing();
+      break;
+    case FlashStep::kTextWrite:
+      status_.Writing();
+      break;
+    case FlashStep::kFinish:
+      // The loader finishes only after its program step accepted every block.
+      facts_.every_block_accepted = programmed_;
+      status_.Finishing();
+      break;
+    case FlashStep::kTextEnd:
+      status_.Finishing();
+      break;
+  }
+  log_.Write("step: " + status_.Text());
+  ShowStatus();
+}
+
+void RunWatcher::BlockVisited(const BlockReached& block) {
+  widgets_.BlockVisited(block);
+  status_.Programming(block.sent_blocks, block.data_blocks, BitsPerSecond(speed_));
+  ShowStatus();
+}
+
+void RunWatcher::LineVisited(int line) { widgets_.LineVisited(line); }
+
+}  // namespace vk
