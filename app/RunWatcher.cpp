@@ -67,8 +67,11 @@ RunWatcher::RunWatcher(UpdateEvents& widgets, RunLog& log, const ReplyTimer& clo
                        StatusShown show_status)
     : widgets_(widgets), log_(log), clock_(clock), show_status_(std::move(show_status)) {}
 
+// Every block visited reports, data or not; the line changes far less often.
 void RunWatcher::ShowStatus() {
-  if (show_status_) show_status_(status_.Text());
+  if (status_.Text() == shown_) return;
+  shown_ = status_.Text();
+  if (show_status_) show_status_(shown_);
 }
 
 void RunWatcher::Begin(const RunHeader& header) {

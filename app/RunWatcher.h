@@ -54,6 +54,7 @@ class RunWatcher final : public UpdateEvents {
   const ReplyTimer& clock_;
   StatusShown show_status_;
   RunStatus status_;
+  std::string shown_;  // the status line's text
   RunFacts facts_;
   std::chrono::microseconds started_{0};
   bool running_ = false;

@@ -91,6 +91,15 @@ class WindowFixture : public ::testing::Test {
 
   // Runs once in a pass of the next wait, in the middle of an exchange.
   void DuringNextWait(std::function<void()> action) { during_wait_ = std::move(action); }
+  // Runs once in the first pass of a wait after `packets` loader packets
+  // were accepted: in the middle of programming, for instance.
+  void AfterPackets(int packets, std::function<void()> action);
+
+  // A small image keeps the runs short: three blocks with data (first lines
+  // 0x8000, 0x8040 and 0xC000), one of them in the middle of the flash.
+  void LoadSmallImage();
+  // Whether the receiver's flash holds the window's image below the top block.
+  bool FlashHoldsImage();
 
   BoxRecorder messages_;
   // The run logs go to a fresh temporary folder, never the real home.
