@@ -34,6 +34,10 @@ QDate LogFile::DayOfFileName(const QString& name) {
 
 bool LogFile::OpenFor(QDate day) {
   if (file_.isOpen() && file_day_ == day) return true;
+  if (folder_.isEmpty()) {
+    last_error_ = QStringLiteral("no log folder given");
+    return false;
+  }
   file_.close();
   if (!QDir().mkpath(folder_)) {
     last_error_ = QStringLiteral("cannot create the log folder %1").arg(folder_);
@@ -61,6 +65,7 @@ bool LogFile::Append(const QString& text) {
 }
 
 void LogFile::Prune() {
+  if (folder_.isEmpty()) return;
   const QDate oldest_kept = now_().date().addDays(-kKeepDays);
   const QDir folder(folder_);
   for (const QString& name : folder.entryList(QDir::Files)) {

@@ -3,7 +3,7 @@
 // written. Files of days more than kKeepDays before today are removed when a
 // run starts, so the folder never grows without bound. A folder that cannot
 // be written costs the log, never the run: Append then returns false and
-// LastError() says why.
+// LastError() says why. Without a folder nothing is logged.
 #pragma once
 
 #include <QDate>

@@ -68,6 +68,14 @@ TEST_F(LogFileTest, AFolderThatCannotBeMadeIsReportedNotFatal) {
   EXPECT_EQ(log.LastError(), "cannot create the log folder " + Folder());
 }
 
+TEST_F(LogFileTest, WithoutAFolderNothingIsWritten) {
+  LogFile log(QString{}, [this] { return now_; });
+  EXPECT_FALSE(log.Append(QStringLiteral("start")));
+  log.Prune();
+  EXPECT_EQ(log.LastError(), "no log folder given");
+  EXPECT_TRUE(QDir(QDir::currentPath()).entryList({"vk-n52-*.log"}, QDir::Files).isEmpty());
+}
+
 TEST_F(LogFileTest, FolderInPlaceOfAFileIsReportedNotFatal) {
   QDir().mkpath(QDir(Folder()).filePath("vk-n52-2026-12-12.log"));
   LogFile log = MakeLog();
