@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -69,9 +70,12 @@ QString PortTip(int number, const std::optional<std::string>& device) {
 
 // "COM3" with, in the menu's right-hand column, the device's name or "no
 // device", so an item that leads nowhere is seen before Start is pressed.
-QString PortItemText(int number, const std::optional<std::string>& device) {
-  const QString where =
-      device ? QFileInfo(QString::fromStdString(*device)).fileName() : QStringLiteral("no device");
+// While a run goes on, its port says so: the check mark may already stand on
+// the next run's port.
+QString PortItemText(int number, const std::optional<std::string>& device, bool this_run) {
+  QString where = device ? QString::fromStdString(*device) : QStringLiteral("no device");
+  where.remove(QRegularExpression(QStringLiteral("^/dev/")));
+  if (this_run) where += QStringLiteral(", this run");
   return QStringLiteral("COM%1\t%2").arg(number).arg(where);
 }
 
@@ -205,7 +209,7 @@ void frmMain::RefreshPortItems() {
   for (int number = 1; number <= WidgetView::kPortCount; ++number) {
     const std::optional<std::string> device = device_for_port_(number);
     const QString tip = PortTip(number, device);
-    items[number - 1]->setText(PortItemText(number, device));
+    items[number - 1]->setText(PortItemText(number, device, link_busy_ && number == run_port_));
     items[number - 1]->setToolTip(tip);
     items[number - 1]->setStatusTip(tip);
   }

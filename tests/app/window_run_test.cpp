@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <ostream>
 
@@ -167,9 +169,20 @@ TEST_F(WindowRunTest, ClosingWhileIdleOrSearchingDoesNotAsk) {
 TEST_F(WindowRunTest, PortChosenDuringARunServesOnlyTheNextRun) {
   Build({.line_speed = 57600});
   LoadSmallImage();
-  AfterPackets(2, [&] { Window().mnuCom_Click(2); });
+  devices_[1] = "/dev/pts/7";
+  pseudo_terminals_.insert("/dev/pts/7");
+  auto* menu = Control<QMenu>("mnuPort");
+  QStringList items_during_run;
+  AfterPackets(2, [&] {
+    Window().mnuCom_Click(2);
+    emit menu->aboutToShow();
+    for (const QAction* item : menu->actions().mid(0, 2)) items_during_run << item->text();
+  });
   Window().cmdStart_Click();
   EXPECT_EQ(messages_.Messages(), std::vector<Message>({{"Completed.", "OK", kPlainMessage}}));
+  // The check mark stands on the next run's port; the run's port says so.
+  EXPECT_EQ(items_during_run, QStringList({"COM1\tpts/7, this run", "COM2\tno device"}));
+  EXPECT_TRUE(menu->actions().at(1)->isChecked());
   EXPECT_TRUE(FlashHoldsImage());
   EXPECT_FALSE(Host().Model().InLoader());
   EXPECT_EQ(Host().Port().PortName(), "COM1");
