@@ -79,14 +79,16 @@ void RunWatcher::Begin(const RunHeader& header) {
   started_ = clock_.Now();
   facts_ = RunFacts{.port = header.port, .device = header.device};
   programmed_ = false;
+  finished_at_.reset();
   status_.Started(started_);
   log_.Begin(header);
   ShowStatus();
 }
 
+// A Start run took until its outcome, not until its box was closed.
 void RunWatcher::End(const std::vector<std::string>& boxes, const std::string& cause) {
   running_ = false;
-  const auto now = clock_.Now();
+  const auto now = finished_at_.value_or(clock_.Now());
   status_.Finished(boxes.empty() ? kNoBoxOutcome : boxes.back(), facts_.port, now);
   std::string outcome;
   for (const std::string& box : boxes) outcome += (outcome.empty() ? "" : " / ") + box;
@@ -123,8 +125,9 @@ void RunWatcher::SwitchingToLoader() {
 // The boxes follow; the status line shows the last of them already.
 void RunWatcher::Finished(Outcome outcome) {
   widgets_.Finished(outcome);
+  finished_at_ = clock_.Now();
   const auto texts = MessagesOf(outcome);
-  if (!texts.empty()) status_.Finished(texts.back(), facts_.port, clock_.Now());
+  if (!texts.empty()) status_.Finished(texts.back(), facts_.port, *finished_at_);
   ShowStatus();
 }
 

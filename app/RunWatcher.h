@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,8 @@ class RunWatcher final : public UpdateEvents {
   RunFacts facts_;
   std::chrono::microseconds started_{0};
   bool running_ = false;
-  bool programmed_ = false;  // the loader's program step ran in this run
+  bool programmed_ = false;
+  std::optional<std::chrono::microseconds> finished_at_;  // when the engine ended  // the loader's program step ran in this run
   LineSpeed speed_ = kStartUpSpeed;  // of the last exchange
 };
 

@@ -134,6 +134,8 @@ void frmMain::SetUpStatusBar() {
   layout->addWidget(run_status_);
   layout->addWidget(image_source_);
   statusBar()->addPermanentWidget(lines, 1);
+  // The frame resizes the window; the grip's corner is worth more as text.
+  statusBar()->setSizeGripEnabled(false);
   setAcceptDrops(true);
 }
 
