@@ -96,13 +96,10 @@ frmMain::frmMain(FormSeams seams, QWidget* parent)
       view_(*ui_),
       link_(port_, seams.timer, seams.events),
       flash_(link_, *image_),
-      log_file_(log_folder_),
-      run_log_(log_file_),
-      watcher_(view_, run_log_, seams.timer,
-               [this](const std::string& text) { ShowRunStatus(text); }),
-      explained_(messages_),
-      run_(link_, flash_, watcher_),
-      panel_(link_, flash_, run_, view_, explained_) {
+      runs_(view_, messages_, seams.timer, log_folder_,
+            [this](const std::string& text) { ShowRunStatus(text); }),
+      run_(link_, flash_, runs_.Events()),
+      panel_(link_, flash_, run_, view_, runs_.Messages()) {
   ApplyFonts();
   SetUpStatusBar();
   ConnectControls();
@@ -353,18 +350,12 @@ void frmMain::BeginRun(const std::string& what) {
   run_port_ = CheckedPortNumber();
   link_.SetPort(MenuPortName(run_port_));
   port_.BeginRun();
-  explained_.BeginRun([this] {
-    RunFacts facts = watcher_.Facts();
-    facts.fault = port_.RunFault();
-    return FailureCause(facts);
-  });
-  watcher_.Begin(HeaderOfRun(what));
+  runs_.Begin(HeaderOfRun(what), [this] { return port_.RunFault(); });
 }
 
 // A port chosen during the run serves the next one.
 void frmMain::EndRun() {
-  watcher_.End(explained_.Shown(), explained_.Cause());
-  explained_.EndRun();
+  runs_.End();
   link_.SetPort(MenuPortName(CheckedPortNumber()));
 }
 
@@ -428,7 +419,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
   }
   event->ignore();
   if (close_pending_ || stop_question_open_) return;
-  if (!watcher_.Status().WritesFlash()) {
+  if (!runs_.Status().WritesFlash()) {
     StopRunAndClose();
     return;
   }

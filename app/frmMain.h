@@ -16,10 +16,8 @@
 
 #include "app/ClosableSeams.h"
 #include "app/ElidedLabel.h"
-#include "app/ExplainedMessages.h"
-#include "app/LogFile.h"
 #include "app/RunLog.h"
-#include "app/RunWatcher.h"
+#include "app/RunRecorder.h"
 #include "app/RunStatus.h"
 #include "app/ServicePanel.h"
 #include "app/UpdateRun.h"
@@ -150,10 +148,7 @@ class frmMain : public QMainWindow {
   WidgetView view_;
   RadioLink link_;
   FlashProgrammer flash_;
-  LogFile log_file_;
-  RunLog run_log_;
-  RunWatcher watcher_;
-  ExplainedMessages explained_;
+  RunRecorder runs_;
   UpdateRun run_;
   ServicePanel panel_;
   std::int16_t hidden_activate_counter_ = 0;
