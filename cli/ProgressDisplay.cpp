@@ -1,0 +1,80 @@
+#include "cli/ProgressDisplay.h"
+
+#include "cli/ProgressLine.h"
+
+#include <QDateTime>
+
+namespace vk::cli {
+namespace {
+
+// Cursor up n lines; clear to the end of the line.
+constexpr char kCursorUp[] = "\x1b[%zuA";
+constexpr char kClearLine[] = "\r\x1b[K";
+
+class RedrawnLines : public ProgressDisplay {
+ public:
+  RedrawnLines(std::FILE* stream, std::vector<std::string> ports)
+      : stream_(stream), ports_(std::move(ports)), statuses_(ports_.size()) {}
+
+  void Show(std::size_t port_index, const PortStatus& status) override {
+    statuses_[port_index] = status;
+    if (drawn_) std::fprintf(stream_, kCursorUp, ports_.size());
+    const Clock::time_point now = Clock::now();
+    for (std::size_t index = 0; index < ports_.size(); ++index) {
+      std::fprintf(stream_, "%s%s\n", kClearLine,
+                   ProgressLine(ports_[index], statuses_[index], now).c_str());
+    }
+    std::fflush(stream_);
+    drawn_ = true;
+  }
+
+ private:
+  std::FILE* stream_;
+  std::vector<std::string> ports_;
+  std::vector<PortStatus> statuses_;
+  bool drawn_ = false;
+};
+
+std::string TimeOfDay() {
+  return QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString() + " ";
+}
+
+class PhaseLog : public ProgressDisplay {
+ public:
+  PhaseLog(std::FILE* stream, std::vector<std::string> ports, bool timed)
+      : stream_(stream), ports_(std::move(ports)), timed_(timed), last_(ports_.size()) {}
+
+  // A new phase, or the same phase at another speed (the speed search).
+  void Show(std::size_t port_index, const PortStatus& status) override {
+    PortStatus& last = last_[port_index];
+    const bool news = !logged_any_[port_index] || status.phase != last.phase ||
+                      (status.phase != PortPhase::kProgramming && status.speed != last.speed);
+    last = status;
+    if (!news) return;
+    logged_any_[port_index] = true;
+    const std::string time = timed_ ? TimeOfDay() : std::string();
+    std::fprintf(stream_, "%s%s\n", time.c_str(),
+                 ProgressLine(ports_[port_index], status, Clock::now()).c_str());
+    std::fflush(stream_);
+  }
+
+ private:
+  std::FILE* stream_;
+  std::vector<std::string> ports_;
+  bool timed_;
+  std::vector<PortStatus> last_;
+  std::vector<bool> logged_any_ = std::vector<bool>(ports_.size());
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressDisplay> MakeProgressDisplay(std::FILE* stream,
+                                                     std::vector<std::string> ports,
+                                                     ProgressStyle style) {
+  if (style == ProgressStyle::kRedrawnLines)
+    return std::make_unique<RedrawnLines>(stream, std::move(ports));
+  return std::make_unique<PhaseLog>(stream, std::move(ports),
+                                    style == ProgressStyle::kTimedPhaseLines);
+}
+
+}  // namespace vk::cli

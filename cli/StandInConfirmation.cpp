@@ -1,0 +1,58 @@
+#include "cli/StandInConfirmation.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <optional>
+
+#include "cli/PortUpdate.h"
+#include "link/platform/PortNames.h"
+
+namespace vk::cli {
+namespace {
+
+// Unix98 pseudo-terminal slaves: character devices of majors 136..143.
+constexpr unsigned kFirstPtyMajor = 136;
+constexpr unsigned kLastPtyMajor = 143;
+
+bool IsPseudoTerminal(const std::string& device) {
+  struct stat info {};
+  if (::stat(device.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+  const unsigned device_major = major(info.st_rdev);
+  return device_major >= kFirstPtyMajor && device_major <= kLastPtyMajor;
+}
+
+std::optional<std::string> DeviceOf(const std::string& port) {
+  const int number = PortNumberOf(port);
+  return number == 0 ? std::optional<std::string>(port) : DeviceForPort(number);
+}
+
+}  // namespace
+
+std::vector<std::string> RealPorts(const std::vector<std::string>& ports) {
+  std::vector<std::string> real;
+  for (const std::string& port : ports) {
+    const std::optional<std::string> device = DeviceOf(port);
+    // A port with no device fails to open before anything is written.
+    if (device && !IsPseudoTerminal(*device)) real.push_back(port);
+  }
+  return real;
+}
+
+bool ConfirmStandIn(const std::vector<std::string>& real_ports, bool confirmed, std::FILE* answers,
+                    std::FILE* questions) {
+  if (real_ports.empty() || confirmed) return true;
+  if (!::isatty(::fileno(answers))) return false;
+  std::string names;
+  for (const std::string& port : real_ports) names += (names.empty() ? "" : ", ") + port;
+  std::fprintf(questions, "%s (%s) [y/N] ", kStandInQuestion, names.c_str());
+  std::fflush(questions);
+  char answer[16] = {};
+  if (std::fgets(answer, sizeof answer, answers) == nullptr) return false;
+  const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(answer[0])));
+  return first == 'y';
+}
+
+}  // namespace vk::cli
