@@ -137,7 +137,7 @@ PortReport UpdatePort(const PortSettings& settings, const MemoryImage& image, St
   const PortStatus& status = port.Status();
   report.outcome = OutcomeOfBoxes(boxes.texts, settings.loader_only);
   report.boxes = boxes.texts;
-  if (port.Vanished()) report.cause = port.Device() + " went away during the run.";
+  if (report.outcome != PortOutcome::kCompleted && port.Vanished()) report.cause = port.Device() + " went away during the run.";
   report.speed = port.AnsweredSpeed();
   report.region_answer = port.RegionAnswer();
   report.blocks_programmed = port.BlocksAccepted();

@@ -44,9 +44,15 @@ WatchedPort::WatchedPort(StatusSink& sink, int blocks) : sink_(sink) {
 
 bool WatchedPort::Open() {
   const bool opened = QtSerialPort::Open();
-  if (opened) opened_once_ = true;
-  if (!opened && opened_once_) vanished_ = true;
+  opened_once_ = opened_once_ || opened;
   return opened;
+}
+
+bool WatchedPort::Vanished() {
+  if (!opened_once_ || IsOpen()) return false;
+  const bool opens = Open();
+  Close();
+  return !opens;
 }
 
 bool WatchedPort::Write(std::span<const std::uint8_t> bytes) {

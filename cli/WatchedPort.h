@@ -27,8 +27,9 @@ class WatchedPort : public QtSerialPort {
   std::optional<int> AnsweredSpeed() const { return answered_speed_; }
   int BlocksAccepted() const { return blocks_accepted_; }
   std::vector<RefusedBlock> RefusedBlocks() const;
-  // The device opened once and could not be opened again: it went away.
-  bool Vanished() const { return vanished_; }
+  // The device opened before and does not open now: it went away. Tries an
+  // open (and closes again) when the port is closed; sends nothing.
+  bool Vanished();
 
  private:
   void Sent(std::span<const std::uint8_t> bytes);
@@ -44,7 +45,6 @@ class WatchedPort : public QtSerialPort {
   std::map<std::uint32_t, int> program_attempts_;
   int blocks_accepted_ = 0;
   bool opened_once_ = false;
-  bool vanished_ = false;
 };
 
 }  // namespace vk::cli
