@@ -1,7 +1,6 @@
 #include "cli/CheckCommand.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "cli/ImageLoading.h"
 #include "image/CheckSum.h"
@@ -32,13 +31,6 @@ UsedLines CountUsedLines(const MemoryImage& image) {
   return used;
 }
 
-long CountFileLines(const std::string& file) {
-  std::ifstream stream(file, std::ios::binary);
-  long lines = 0;
-  for (std::string line; std::getline(stream, line);) ++lines;
-  return lines;
-}
-
 }  // namespace
 
 ExitStatus RunCheckCommand(const CheckCommand& command) {
@@ -52,7 +44,6 @@ ExitStatus RunCheckCommand(const CheckCommand& command) {
   const std::string checksum = CheckSumMessage(image, Hex(command.range.first), Hex(command.range.last)).text;
   std::printf("file       %s\n", command.file.c_str());
   std::printf("format     %s\n", IsHexPath(command.file) ? "Intel HEX" : "S-record");
-  std::printf("lines      %ld\n", CountFileLines(command.file));
   std::printf("data lines %d of 16 bytes\n", used.count);
   if (used.count > 0) {
     std::printf("range      0x%s..0x%s\n", Hex(used.first * MemoryImage::kLineSize).c_str(),

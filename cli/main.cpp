@@ -18,17 +18,33 @@ int Print(const PrintAndExit& print) {
   return ToExitCode(print.status);
 }
 
+// Only the commands that talk to ports need the application object (its
+// event loop, timers, serial ports); check, help and version start faster
+// without it.
 struct Dispatch {
-  int operator()(const UpdateCommand& command) const { return ToExitCode(RunUpdateCommand(command)); }
-  int operator()(const PortsCommand&) const { return ToExitCode(RunPortsCommand()); }
+  int& argc;
+  char** argv;
+
+  int operator()(const UpdateCommand& command) const {
+    QCoreApplication application(argc, argv);
+    return ToExitCode(RunUpdateCommand(command));
+  }
+  int operator()(const PortsCommand&) const {
+    QCoreApplication application(argc, argv);
+    return ToExitCode(RunPortsCommand());
+  }
   int operator()(const CheckCommand& command) const { return ToExitCode(RunCheckCommand(command)); }
   int operator()(const PrintAndExit& print) const { return Print(print); }
 };
 
+QStringList Arguments(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int index = 1; index < argc; ++index) arguments << QString::fromLocal8Bit(argv[index]);
+  return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QCoreApplication application(argc, argv);
-  QCoreApplication::setApplicationName("vk-n52");
-  return std::visit(Dispatch{}, ParseCommandLine(QCoreApplication::arguments().mid(1)));
+  return std::visit(Dispatch{argc, argv}, ParseCommandLine(Arguments(argc, argv)));
 }

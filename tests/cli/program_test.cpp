@@ -95,7 +95,7 @@ TEST_F(ProgramTest, CheckShowsTheChecksumOfTheWindowsButton) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.FirstLineOfOut(), "file       " + TestFile("carried.s19"));
   EXPECT_NE(run.out.find("format     S-record\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("lines      15129\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("range      0x80000..0x"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("checksum   80000..9FFFF = " + window_sum + "\n"), std::string::npos)
       << run.out;
 }
