@@ -53,8 +53,10 @@ std::string Detail(const PortStatus& status, Clock::time_point now) {
 
 std::string ProgressLine(const std::string& port, const PortStatus& status, Clock::time_point now) {
   const std::string phase(PhaseName(status.phase));
-  return Format("%-*s %-*s %s", kPortColumn, port.c_str(), kPhaseColumn, phase.c_str(),
-                Detail(status, now).c_str());
+  std::string line = Format("%-*s %-*s %s", kPortColumn, port.c_str(), kPhaseColumn,
+                            phase.c_str(), Detail(status, now).c_str());
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
 }
 
 }  // namespace vk::cli
