@@ -86,6 +86,22 @@ TEST_F(ProgramTest, FilesThatDoNotLoadEndBeforeAnythingIsSent) {
   });
 }
 
+// /dev/null stands for a real port here: a device that is not a
+// pseudo-terminal. Nothing reads standard input, so nobody can answer.
+TEST_F(ProgramTest, CarriedTestImageGoesToARealPortOnlyWithYes) {
+  const test::ProgramRun refused = test::RunCli({"update", "--port", "/dev/null"});
+
+  EXPECT_EQ(refused.exit_code, 10) << refused.out << refused.err;
+  EXPECT_EQ(refused.FirstLineOfErr(),
+            "vk-n52: This build carries a test image, not the receiver's firmware. Write it "
+            "anyway? Not confirmed; add --yes to write it.");
+  EXPECT_EQ(refused.out, "");
+
+  const test::ProgramRun confirmed = test::RunCli({"update", "--port", "/dev/null", "--yes"});
+  EXPECT_EQ(confirmed.exit_code, 4) << confirmed.out << confirmed.err;
+  EXPECT_EQ(confirmed.FirstLineOfOut(), "/dev/null: The port could not be opened.");
+}
+
 TEST_F(ProgramTest, CheckShowsTheChecksumOfTheWindowsButton) {
   test::WriteCarriedFirmware(TestFile("carried.s19"));
   const std::string window_sum = CheckSumMessage(test::EmbeddedImage(), "80000", "9FFFF").text;

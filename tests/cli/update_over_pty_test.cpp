@@ -64,10 +64,17 @@ std::vector<std::uint32_t> DifferencesBelowTopBlock(const std::vector<std::uint8
 TEST_F(UpdateOverPtyTest, OnePortCompletesWithTheCarriedImageInTheFlash) {
   StartReceiver(1);
 
-  const test::ProgramRun run = test::RunCli({"update", "--port", "COM1"});
+  const test::ProgramRun run =
+      test::RunCli({"update", "--port", "COM1", "--log", TestFile("run.log")});
 
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.FirstLineOfOut(), "COM1: Completed.");
+  const std::vector<std::uint8_t> log = test::ReadBinaryFile(TestFile("run.log").toStdString());
+  const std::string log_text(log.begin(), log.end());
+  EXPECT_NE(log_text.find(" COM1           switching to loader  at 57600 bit/s\n"), std::string::npos)
+      << log_text;
+  EXPECT_NE(log_text.find(" COM1           ended                Completed.\n"), std::string::npos)
+      << log_text;
   // Not a terminal: one progress line per phase, ending with the outcome.
   EXPECT_NE(run.err.find("COM1           identifying          at 9600 bit/s"), std::string::npos)
       << run.err;
