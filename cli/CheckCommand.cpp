@@ -1,6 +1,7 @@
 #include "cli/CheckCommand.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "cli/ImageLoading.h"
 #include "image/CheckSum.h"
@@ -15,42 +16,46 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
-struct UsedLines {
-  int count = 0;
-  int first = 0;
-  int last = 0;
+struct AddressRange {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
 };
 
-UsedLines CountUsedLines(const MemoryImage& image) {
-  UsedLines used;
+// The lowest and the highest address that holds a byte other than erased.
+std::optional<AddressRange> DataRange(const MemoryImage& image) {
+  std::optional<AddressRange> range;
   for (int line = MemoryImage::kFirstLine; line <= MemoryImage::kLastLine; ++line) {
     if (!image.LineUsed(line)) continue;
-    if (used.count++ == 0) used.first = line;
-    used.last = line;
+    for (int column = 0; column < MemoryImage::kLineSize; ++column) {
+      if (image.Cell(line, column) == MemoryImage::kErased) continue;
+      const auto address = static_cast<std::uint32_t>(line * MemoryImage::kLineSize + column);
+      if (!range) range = AddressRange{address, address};
+      range->last = address;
+    }
   }
-  return used;
+  return range;
 }
 
 }  // namespace
 
 ExitStatus RunCheckCommand(const CheckCommand& command) {
   auto loaded = LoadImage(command.file);
-  if (auto* box = std::get_if<std::string>(&loaded)) {
-    std::fprintf(stderr, "vk-n52: %s: %s\n", command.file.c_str(), box->c_str());
+  if (auto* cause = std::get_if<std::string>(&loaded)) {
+    std::fprintf(stderr, "vk-n52: %s: %s\n", command.file.c_str(), cause->c_str());
     return ExitStatus::kBadFile;
   }
-  const MemoryImage& image = *std::get<LoadedImage>(loaded).image;
-  const UsedLines used = CountUsedLines(image);
-  const std::string checksum = CheckSumMessage(image, Hex(command.range.first), Hex(command.range.last)).text;
+  const LoadedImage& image = std::get<LoadedImage>(loaded);
+  const std::string first = Hex(command.range.first);
+  const std::string last = Hex(command.range.last);
   std::printf("file       %s\n", command.file.c_str());
-  std::printf("format     %s\n", IsHexPath(command.file) ? "Intel HEX" : "S-record");
-  std::printf("data lines %d of 16 bytes\n", used.count);
-  if (used.count > 0) {
-    std::printf("range      0x%s..0x%s\n", Hex(used.first * MemoryImage::kLineSize).c_str(),
-                Hex(used.last * MemoryImage::kLineSize + MemoryImage::kLineSize - 1).c_str());
+  std::printf("format     %s\n", image.outcome.intel_hex ? "Intel HEX" : "S-record");
+  std::printf("records    %lld\n", static_cast<long long>(image.outcome.record_count));
+  std::printf("bytes      %lld\n", static_cast<long long>(image.outcome.byte_count));
+  if (const auto range = DataRange(*image.image)) {
+    std::printf("range      0x%s..0x%s\n", Hex(range->first).c_str(), Hex(range->last).c_str());
   }
-  std::printf("checksum   %s..%s = %s\n", Hex(command.range.first).c_str(),
-              Hex(command.range.last).c_str(), checksum.c_str());
+  std::printf("checksum   %s..%s = %s\n", first.c_str(), last.c_str(),
+              CheckSumText(*image.image, first, last).c_str());
   return ExitStatus::kSuccess;
 }
 

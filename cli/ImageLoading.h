@@ -1,5 +1,6 @@
 // The image an update writes or `check` examines: an S-record or Intel HEX
-// file through the window's loader, or the image the program carries.
+// file through the window's loader (all its checks), or the image the
+// program carries.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "image/LoadOutcome.h"
 #include "image/MemoryImage.h"
 
 namespace vk::cli {
@@ -14,10 +16,11 @@ namespace vk::cli {
 struct LoadedImage {
   std::unique_ptr<MemoryImage> image;
   bool stand_in = false;  // the carried test image, not the receiver's firmware
+  LoadOutcome outcome;    // for a file: what it held
 };
 
-// The loaded image, or the loader's box text ("File Open Error",
-// "Error Code = 3 ; line number = 12").
+// The loaded file, or what the window's box would say about it: the box's
+// text, then the cause in plain words on an indented second line.
 std::variant<LoadedImage, std::string> LoadImage(const std::filesystem::path& file);
 
 LoadedImage CarriedImage();

@@ -5,7 +5,7 @@
 #include "app/UpdateRun.h"
 #include "cli/WatchedPort.h"
 #include "flash/FlashProgrammer.h"
-#include "image/MessageBox.h"
+#include "app/MessageBox.h"
 #include "link/RadioLink.h"
 #include "link/platform/PortNames.h"
 #include "link/platform/QtEventPump.h"
@@ -48,6 +48,7 @@ class PlainWindow : public WindowView, public PanelView {
 class BoxRecorder : public MessageBox {
  public:
   void Show(const Message& message) override { texts.push_back(message.text); }
+  bool Ask(const Message&) override { return false; }  // the run asks nothing
   std::vector<std::string> texts;
 };
 

@@ -1,28 +1,17 @@
 #include "cli/StandInConfirmation.h"
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <optional>
 
+#include "app/ImageMessages.h"
 #include "cli/PortUpdate.h"
 #include "link/platform/PortNames.h"
+#include "link/platform/PseudoTerminal.h"
 
 namespace vk::cli {
 namespace {
-
-// Unix98 pseudo-terminal slaves: character devices of majors 136..143.
-constexpr unsigned kFirstPtyMajor = 136;
-constexpr unsigned kLastPtyMajor = 143;
-
-bool IsPseudoTerminal(const std::string& device) {
-  struct stat info {};
-  if (::stat(device.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
-  const unsigned device_major = major(info.st_rdev);
-  return device_major >= kFirstPtyMajor && device_major <= kLastPtyMajor;
-}
 
 std::optional<std::string> DeviceOf(const std::string& port) {
   const int number = PortNumberOf(port);
@@ -30,6 +19,8 @@ std::optional<std::string> DeviceOf(const std::string& port) {
 }
 
 }  // namespace
+
+std::string StandInQuestionText() { return StandInQuestion().text; }
 
 std::vector<std::string> RealPorts(const std::vector<std::string>& ports) {
   std::vector<std::string> real;
@@ -47,7 +38,7 @@ bool ConfirmStandIn(const std::vector<std::string>& real_ports, bool confirmed, 
   if (!::isatty(::fileno(answers))) return false;
   std::string names;
   for (const std::string& port : real_ports) names += (names.empty() ? "" : ", ") + port;
-  std::fprintf(questions, "%s (%s) [y/N] ", kStandInQuestion, names.c_str());
+  std::fprintf(questions, "%s (%s) [y/N] ", StandInQuestionText().c_str(), names.c_str());
   std::fflush(questions);
   char answer[16] = {};
   if (std::fgets(answer, sizeof answer, answers) == nullptr) return false;

@@ -10,8 +10,8 @@
 
 namespace vk::cli {
 
-inline constexpr char kStandInQuestion[] =
-    "This build carries a test image, not the receiver's firmware. Write it anyway?";
+// The window's question before it writes the test image to a real port.
+std::string StandInQuestionText();
 
 // The ports among `ports` whose device is not a pseudo-terminal.
 std::vector<std::string> RealPorts(const std::vector<std::string>& ports);

@@ -85,7 +85,7 @@ ExitStatus RunUpdateCommand(const UpdateCommand& command) {
   const LoadedImage& loaded = std::get<LoadedImage>(chosen);
   if (loaded.stand_in &&
       !ConfirmStandIn(RealPorts(command.ports), command.confirmed, stdin, stderr)) {
-    return Complain(ExitStatus::kNotConfirmed, std::string(kStandInQuestion) +
+    return Complain(ExitStatus::kNotConfirmed, StandInQuestionText() +
                                                    " Not confirmed; add --yes to write it.");
   }
   FileHandle log;

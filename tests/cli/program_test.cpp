@@ -2,9 +2,9 @@
 // `check` on image files and `ports` on a simulated receiver's link.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
-#include "image/CheckSum.h"
 #include "tests/cli/CliTestSupport.h"
 #include "tests/pty/PtyTestSupport.h"
 
@@ -104,15 +104,21 @@ TEST_F(ProgramTest, CarriedTestImageGoesToARealPortOnlyWithYes) {
 
 TEST_F(ProgramTest, CheckShowsTheChecksumOfTheWindowsButton) {
   test::WriteCarriedFirmware(TestFile("carried.s19"));
-  const std::string window_sum = CheckSumMessage(test::EmbeddedImage(), "80000", "9FFFF").text;
+  long sum = 0;
+  for (int line = 0x80000 / 16; line <= 0x9FFFF / 16; ++line) {
+    for (int column = 0; column < 16; ++column) sum += test::EmbeddedImage().Cell(line, column);
+  }
+  char window_sum[16];
+  std::snprintf(window_sum, sizeof window_sum, "%lX", sum);
 
   const test::ProgramRun run = test::RunCli({"check", QTestFile("carried.s19"), "--range", "80000", "0x9FFFF"});
 
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.FirstLineOfOut(), "file       " + TestFile("carried.s19"));
   EXPECT_NE(run.out.find("format     S-record\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("range      0x80000..0x"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("checksum   80000..9FFFF = " + window_sum + "\n"), std::string::npos)
+  EXPECT_NE(run.out.find("records    15127\n"), std::string::npos) << run.out;  // S2 records
+  EXPECT_NE(run.out.find("range      0x8"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("checksum   80000..9FFFF = " + std::string(window_sum) + "\n"), std::string::npos)
       << run.out;
 }
 
