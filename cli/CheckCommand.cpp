@@ -21,19 +21,31 @@ struct AddressRange {
   std::uint32_t last = 0;
 };
 
-// The lowest and the highest address that holds a byte other than erased.
-std::optional<AddressRange> DataRange(const MemoryImage& image) {
-  std::optional<AddressRange> range;
-  for (int line = MemoryImage::kFirstLine; line <= MemoryImage::kLastLine; ++line) {
-    if (!image.LineUsed(line)) continue;
-    for (int column = 0; column < MemoryImage::kLineSize; ++column) {
-      if (image.Cell(line, column) == MemoryImage::kErased) continue;
-      const auto address = static_cast<std::uint32_t>(line * MemoryImage::kLineSize + column);
-      if (!range) range = AddressRange{address, address};
-      range->last = address;
-    }
+std::optional<std::uint32_t> FirstDataAddress(const MemoryImage& image, int line) {
+  for (int column = 0; column < MemoryImage::kLineSize; ++column) {
+    if (image.Cell(line, column) != MemoryImage::kErased)
+      return static_cast<std::uint32_t>(line * MemoryImage::kLineSize + column);
   }
-  return range;
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> LastDataAddress(const MemoryImage& image, int line) {
+  for (int column = MemoryImage::kLineSize - 1; column >= 0; --column) {
+    if (image.Cell(line, column) != MemoryImage::kErased)
+      return static_cast<std::uint32_t>(line * MemoryImage::kLineSize + column);
+  }
+  return std::nullopt;
+}
+
+// The lowest and the highest address that holds a byte other than erased:
+// a used line holds at least one.
+std::optional<AddressRange> DataRange(const MemoryImage& image) {
+  int first = MemoryImage::kFirstLine;
+  while (first <= MemoryImage::kLastLine && !image.LineUsed(first)) ++first;
+  if (first > MemoryImage::kLastLine) return std::nullopt;
+  int last = MemoryImage::kLastLine;
+  while (!image.LineUsed(last)) --last;
+  return AddressRange{*FirstDataAddress(image, first), *LastDataAddress(image, last)};
 }
 
 }  // namespace

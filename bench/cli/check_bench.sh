@@ -4,7 +4,9 @@
 # S-record file, in the same run (goal: vk-n52 at least 5 x faster). The
 # commands run in turns, so that a busy machine slows them alike, and the
 # medians count. /bin/true measures what starting any process costs the
-# timer itself; the second ratio leaves that out of both.
+# timer itself; the second ratio leaves that out of both. `vk-n52 --version`
+# shows what starting vk-n52 (QtCore and its libraries) costs before any
+# file is read.
 # Usage: bench/cli/check_bench.sh [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -25,6 +27,7 @@ commands = {
     "vk-n52 check": [cli, "check", file],
     "srec_cat": ["srec_cat", file, "-o", "/dev/null", "-binary"],
     "/bin/true": ["/bin/true"],
+    "vk-n52 --version": [cli, "--version"],
 }
 times = {name: [] for name in commands}
 null = subprocess.DEVNULL
@@ -37,9 +40,9 @@ for _ in range(runs):
         times[name].append(time.perf_counter() - start)
 ms = {name: statistics.median(values) * 1000 for name, values in times.items()}
 for name, value in ms.items():
-    print(f"{name + ':':16}{value:8.2f} ms")
+    print(f"{name + ':':20}{value:8.2f} ms")
 base = ms["/bin/true"]
-print(f"ratio:          {ms['srec_cat'] / ms['vk-n52 check']:8.1f} x (goal >= 5)")
+print(f"ratio:              {ms['srec_cat'] / ms['vk-n52 check']:8.1f} x (goal >= 5)")
 print(f"ratio net of process start: "
       f"{(ms['srec_cat'] - base) / (ms['vk-n52 check'] - base):.1f} x")
 PYTHON
