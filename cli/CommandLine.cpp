@@ -27,18 +27,20 @@ PrintAndExit UsageError(const std::string& command, const QString& problem) {
 
 PrintAndExit Version() { return {std::string(kProgram) + " " + kVersion + "\n"}; }
 
-// QCommandLineParser's help with our own usage line.
-PrintAndExit Help(const QCommandLineParser& parser, const std::string& usage) {
+// QCommandLineParser's help with our own usage line, and what follows it.
+PrintAndExit Help(const QCommandLineParser& parser, const std::string& usage,
+                  const std::string& after) {
   QString text = parser.helpText();
   text = text.mid(text.indexOf('\n') + 1);
-  return {"Usage: " + usage + "\n" + text.toStdString()};
+  return {"Usage: " + usage + "\n" + text.toStdString() + (after.empty() ? "" : "\n" + after)};
 }
 
 // Help, version or the parser's own complaint, when one of them applies.
 std::optional<PrintAndExit> Standard(QCommandLineParser& parser, const QStringList& arguments,
-                                     const std::string& command, const std::string& usage) {
+                                     const std::string& command, const std::string& usage,
+                                     const std::string& help_after = {}) {
   if (!parser.parse(QStringList{kProgram} + arguments)) return UsageError(command, parser.errorText());
-  if (parser.isSet(kHelp)) return Help(parser, usage);
+  if (parser.isSet(kHelp)) return Help(parser, usage, help_after);
   if (parser.isSet(kVersionOption)) return Version();
   return std::nullopt;
 }
@@ -82,19 +84,27 @@ Command ParseUpdate(const QStringList& arguments) {
   const QCommandLineOption yes({"y", "yes"}, "Answer yes when asked to write the carried test image "
                                "to a port that is not a simulated receiver.");
   parser.addOptions({port, image, code, loader_only, speed, json, log, yes, kHelp, kVersionOption});
-  if (auto done = Standard(parser, arguments, "update", "vk-n52 update --port PORT [--port PORT ...] [options]"))
+  if (auto done = Standard(parser, arguments, "update",
+                           "vk-n52 update --port PORT [--port PORT ...] [options]",
+                           ExitStatusTable()))
     return *done;
 
   if (!parser.positionalArguments().isEmpty())
     return UsageError("update", "unexpected argument '" + parser.positionalArguments().first() + "'");
   if (!parser.isSet(port)) return UsageError("update", "no --port given");
+  // Two runs on one port would talk over each other.
+  const QStringList ports = parser.values(port);
+  for (qsizetype index = 0; index < ports.size(); ++index) {
+    if (ports.indexOf(ports[index]) != index)
+      return UsageError("update", ports[index] + " given twice");
+  }
   if (parser.isSet(speed) && !parser.isSet(loader_only))
     return UsageError("update", "--speed goes with --loader-only");
   const std::optional<int> loader_speed = BitsPerSecond(parser.value(speed));
   if (!loader_speed) return UsageError("update", "--speed takes 9600, 38400 or 57600");
 
   UpdateCommand command;
-  for (const QString& name : parser.values(port)) command.ports.push_back(name.toStdString());
+  for (const QString& name : ports) command.ports.push_back(name.toStdString());
   if (parser.isSet(image)) command.image = parser.value(image).toStdString();
   command.service_code = parser.value(code).toStdString();
   command.loader_only = parser.isSet(loader_only);

@@ -3,6 +3,8 @@
 // The README lists the same table.
 #pragma once
 
+#include <string>
+
 namespace vk::cli {
 
 enum class ExitStatus : int {
@@ -22,5 +24,8 @@ enum class ExitStatus : int {
 };
 
 constexpr int ToExitCode(ExitStatus status) { return static_cast<int>(status); }
+
+// The table for `vk-n52 update --help`: one line per status with its meaning.
+std::string ExitStatusTable();
 
 }  // namespace vk::cli

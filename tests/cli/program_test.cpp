@@ -50,6 +50,10 @@ TEST_F(ProgramTest, HelpAndVersionOnTheProgramAndEachCommand) {
       {"check help", {"check", "--help"}, 0, "Usage: vk-n52 check FILE [--range FIRST LAST]", false},
       {"check version", {"check", "--version"}, 0, "vk-n52 2.60", false},
   });
+  const std::string update_help = test::RunCli({"update", "--help"}).out;
+  EXPECT_NE(update_help.find("\nExit status:\n  0   every port completed\n"), std::string::npos)
+      << update_help;
+  EXPECT_NE(update_help.find("\n  6   Region error"), std::string::npos) << update_help;
 }
 
 TEST_F(ProgramTest, UsageErrorsSayWhatIsWrong) {
@@ -61,6 +65,8 @@ TEST_F(ProgramTest, UsageErrorsSayWhatIsWrong) {
       {"missing port", {"update"}, 2, "vk-n52: no --port given", true},
       {"port without its value", {"update", "--port"}, 2,
        "vk-n52: Missing value after '--port'.", true},
+      {"one port twice", {"update", "--port", "COM1", "-p", "COM2", "-p", "COM1"}, 2,
+       "vk-n52: COM1 given twice", true},
       {"speed without loader-only", {"update", "--port", "COM1", "--speed", "9600"}, 2,
        "vk-n52: --speed goes with --loader-only", true},
       {"speed the receiver lacks", {"update", "--port", "COM1", "--loader-only", "--speed", "4800"},
