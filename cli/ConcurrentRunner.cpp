@@ -10,21 +10,30 @@
 namespace vk::cli {
 namespace {
 
-// Queues each status to the calling thread's event loop.
+// Queues each status and log line to the calling thread's event loop.
 class QueuedSink : public StatusSink {
  public:
-  QueuedSink(QObject& receiver, const StatusHandler& handler, std::size_t index)
-      : receiver_(receiver), handler_(handler), index_(index) {}
+  QueuedSink(QObject& receiver, const StatusHandler& on_status, const LogHandler& on_log,
+             std::size_t index)
+      : receiver_(receiver), on_status_(on_status), on_log_(on_log), index_(index) {}
 
   void Publish(const PortStatus& status) override {
     QMetaObject::invokeMethod(
-        &receiver_, [handler = &handler_, index = index_, status] { (*handler)(index, status); },
+        &receiver_, [handler = &on_status_, index = index_, status] { (*handler)(index, status); },
+        Qt::QueuedConnection);
+  }
+
+  void Log(const std::string& line) override {
+    if (!on_log_) return;
+    QMetaObject::invokeMethod(
+        &receiver_, [handler = &on_log_, index = index_, line] { (*handler)(index, line); },
         Qt::QueuedConnection);
   }
 
  private:
   QObject& receiver_;
-  const StatusHandler& handler_;
+  const StatusHandler& on_status_;
+  const LogHandler& on_log_;
   std::size_t index_;
 };
 
@@ -41,7 +50,8 @@ PortReport RunGuarded(const PortJob& job, StatusSink& sink) {
 
 }  // namespace
 
-std::vector<PortReport> RunAtOnce(const std::vector<PortJob>& jobs, const StatusHandler& on_status) {
+std::vector<PortReport> RunAtOnce(const std::vector<PortJob>& jobs, const StatusHandler& on_status,
+                                  const LogHandler& on_log) {
   std::vector<PortReport> reports(jobs.size());
   if (jobs.empty()) return reports;
 
@@ -51,7 +61,7 @@ std::vector<PortReport> RunAtOnce(const std::vector<PortJob>& jobs, const Status
   std::vector<std::unique_ptr<QueuedSink>> sinks;
   std::vector<std::unique_ptr<QThread>> threads;
   for (std::size_t index = 0; index < jobs.size(); ++index) {
-    sinks.push_back(std::make_unique<QueuedSink>(receiver, on_status, index));
+    sinks.push_back(std::make_unique<QueuedSink>(receiver, on_status, on_log, index));
     QueuedSink& sink = *sinks.back();
     threads.emplace_back(QThread::create(
         [&reports, &jobs, &sink, index] { reports[index] = RunGuarded(jobs[index], sink); }));

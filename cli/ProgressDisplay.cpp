@@ -84,6 +84,11 @@ class PhaseLog : public ProgressDisplay {
     std::fflush(stream_);
   }
 
+  void Note(std::size_t port_index, const std::string& line) override {
+    if (!timed_) return;
+    std::fprintf(stream_, "%s%s: %s\n", TimeOfDay().c_str(), ports_[port_index].c_str(), line.c_str());
+  }
+
  private:
   std::FILE* stream_;
   std::vector<std::string> ports_;

@@ -17,12 +17,17 @@ class ProgressDisplay {
  public:
   virtual ~ProgressDisplay() = default;
   virtual void Show(std::size_t port_index, const PortStatus& status) = 0;
+  // A line of detail (one exchange); only the log file keeps these.
+  virtual void Note(std::size_t port_index, const std::string& line) {
+    (void)port_index;
+    (void)line;
+  }
 };
 
 enum class ProgressStyle {
   kRedrawnLines,        // a terminal
   kPhaseLines,          // a pipe or a file
-  kTimedPhaseLines,     // the --log file: each phase line after the time of day
+  kTimedPhaseLines,     // the --log file: each phase line and each note after the time of day
 };
 
 // `ports` names the ports in the order of their indexes.

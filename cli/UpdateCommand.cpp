@@ -100,10 +100,15 @@ ExitStatus RunUpdateCommand(const UpdateCommand& command) {
   std::unique_ptr<ProgressDisplay> log_lines;
   if (log) log_lines = MakeProgressDisplay(log.get(), command.ports, ProgressStyle::kTimedPhaseLines);
   std::vector<PortReport> reports =
-      RunAtOnce(PortJobs(command, *loaded.image), [&](std::size_t index, const PortStatus& status) {
-        progress->Show(index, status);
-        if (log_lines) log_lines->Show(index, status);
-      });
+      RunAtOnce(
+          PortJobs(command, *loaded.image),
+          [&](std::size_t index, const PortStatus& status) {
+            progress->Show(index, status);
+            if (log_lines) log_lines->Show(index, status);
+          },
+          [&](std::size_t index, const std::string& line) {
+            if (log_lines) log_lines->Note(index, line);
+          });
 
   for (std::size_t index = 0; index < reports.size(); ++index) reports[index].port = command.ports[index];
   // With the report on standard output the results step aside to standard error.

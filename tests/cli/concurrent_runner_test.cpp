@@ -53,7 +53,7 @@ TEST(ConcurrentRunnerTest, AJobWaitingForAnotherDoesNotHoldItUp) {
   EXPECT_EQ(reports[1].port, "COM2");
 }
 
-TEST(ConcurrentRunnerTest, StatusesArriveInTheCallingThreadInOrder) {
+TEST(ConcurrentRunnerTest, StatusesAndLogLinesArriveInTheCallingThreadInOrder) {
   EnsureApplication();
   constexpr int kBlocks = 200;
   auto job = [](StatusSink& sink) {
@@ -62,19 +62,31 @@ TEST(ConcurrentRunnerTest, StatusesArriveInTheCallingThreadInOrder) {
     for (int block = 1; block <= kBlocks; ++block) {
       status.block = block;
       sink.Publish(status);
+      sink.Log(std::to_string(block));
     }
     return PortReport{};
   };
   std::vector<std::vector<int>> seen(3);
+  std::vector<std::vector<int>> logged(3);
   bool all_in_calling_thread = true;
-  RunAtOnce({job, job, job}, [&](std::size_t index, const PortStatus& status) {
-    all_in_calling_thread &= QThread::currentThread() == QCoreApplication::instance()->thread();
-    seen[index].push_back(status.block);
-  });
+  auto in_calling_thread = [] {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+  };
+  RunAtOnce(
+      {job, job, job},
+      [&](std::size_t index, const PortStatus& status) {
+        all_in_calling_thread &= in_calling_thread();
+        seen[index].push_back(status.block);
+      },
+      [&](std::size_t index, const std::string& line) {
+        all_in_calling_thread &= in_calling_thread();
+        logged[index].push_back(std::stoi(line));
+      });
   EXPECT_TRUE(all_in_calling_thread);
-  for (const std::vector<int>& blocks : seen) {
-    ASSERT_EQ(blocks.size(), std::size_t{kBlocks});
-    EXPECT_TRUE(std::is_sorted(blocks.begin(), blocks.end()));
+  for (std::size_t index = 0; index < seen.size(); ++index) {
+    ASSERT_EQ(seen[index].size(), std::size_t{kBlocks});
+    EXPECT_TRUE(std::is_sorted(seen[index].begin(), seen[index].end()));
+    EXPECT_EQ(logged[index], seen[index]);
   }
 }
 
