@@ -114,9 +114,9 @@ PortReport UpdatePort(const PortSettings& settings, const MemoryImage& image, St
   // Nothing is sent to a port that does not open.
   if (!port.Open()) {
     report.device = port.Device();
-    return PortNotOpened(report, port.Device().empty()
-                                     ? settings.port + " leads to no device."
-                                     : "Cannot open " + port.Device() + ".");
+    const std::optional<PortFault> fault = port.LastFault();
+    return PortNotOpened(report, fault ? PortFaultCause(*fault)
+                                       : "Cannot open " + settings.port + ".");
   }
   port.Close();
   report.device = port.Device();
@@ -138,7 +138,7 @@ PortReport UpdatePort(const PortSettings& settings, const MemoryImage& image, St
   const PortStatus& status = port.Status();
   report.outcome = OutcomeOfBoxes(boxes.texts, settings.loader_only);
   report.boxes = boxes.texts;
-  if (report.outcome != PortOutcome::kCompleted && port.Vanished()) report.cause = port.Device() + " went away during the run.";
+  if (report.outcome != PortOutcome::kCompleted) report.cause = port.FaultCause();
   report.speed = port.AnsweredSpeed();
   report.region_answer = port.RegionAnswer();
   report.blocks_programmed = port.BlocksAccepted();

@@ -42,17 +42,9 @@ WatchedPort::WatchedPort(StatusSink& sink, int blocks) : sink_(sink) {
   status_.started = Clock::now();
 }
 
-bool WatchedPort::Open() {
-  const bool opened = QtSerialPort::Open();
-  opened_once_ = opened_once_ || opened;
-  return opened;
-}
-
-bool WatchedPort::Vanished() {
-  if (!opened_once_ || IsOpen()) return false;
-  const bool opens = Open();
-  Close();
-  return !opens;
+std::string WatchedPort::FaultCause() const {
+  const std::optional<PortFault> fault = LastFault();
+  return fault ? PortFaultCause(*fault) : std::string();
 }
 
 bool WatchedPort::Write(std::span<const std::uint8_t> bytes) {

@@ -18,7 +18,6 @@ class WatchedPort : public QtSerialPort {
  public:
   WatchedPort(StatusSink& sink, int blocks);
 
-  bool Open() override;
   bool Write(std::span<const std::uint8_t> bytes) override;
   Bytes ReadAll() override;
 
@@ -27,9 +26,9 @@ class WatchedPort : public QtSerialPort {
   std::optional<int> AnsweredSpeed() const { return answered_speed_; }
   int BlocksAccepted() const { return blocks_accepted_; }
   std::vector<RefusedBlock> RefusedBlocks() const;
-  // The device opened before and does not open now: it went away. Tries an
-  // open (and closes again) when the port is closed; sends nothing.
-  bool Vanished();
+  // Why the port last failed to open or failed under the run, in the
+  // window's words; empty when it never failed.
+  std::string FaultCause() const;
 
  private:
   void Sent(std::span<const std::uint8_t> bytes);
@@ -44,7 +43,6 @@ class WatchedPort : public QtSerialPort {
   std::optional<int> answered_speed_;
   std::map<std::uint32_t, int> program_attempts_;
   int blocks_accepted_ = 0;
-  bool opened_once_ = false;
 };
 
 }  // namespace vk::cli

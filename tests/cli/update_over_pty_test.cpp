@@ -135,7 +135,7 @@ TEST_F(UpdateOverPtyTest, EachWayARunEndsHasItsStatusAndText) {
       {"unplugged after three packets", {"--unplug-after", "3"}, true, 7, "COM5: Error-00",
        "error-00", "went away during the run"},
       {"no device behind the port", {}, false, 4, "COM9: The port could not be opened.",
-       "port-not-opened", "COM9 leads to no device."},
+       "port-not-opened", "COM9 leads to no device"},
   };
   std::vector<std::unique_ptr<test::CliProcess>> runs;
   for (std::size_t index = 0; index < rows.size(); ++index) {
