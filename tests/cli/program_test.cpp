@@ -106,6 +106,12 @@ TEST_F(ProgramTest, CarriedTestImageGoesToARealPortOnlyWithYes) {
   const test::ProgramRun confirmed = test::RunCli({"update", "--port", "/dev/null", "--yes"});
   EXPECT_EQ(confirmed.exit_code, 4) << confirmed.out << confirmed.err;
   EXPECT_EQ(confirmed.FirstLineOfOut(), "/dev/null: The port could not be opened.");
+
+  // A file the user chose is never questioned.
+  test::WriteCarriedFirmware(TestFile("chosen.s19"));
+  const test::ProgramRun chosen =
+      test::RunCli({"update", "--port", "/dev/null", "--image", QTestFile("chosen.s19")});
+  EXPECT_EQ(chosen.exit_code, 4) << chosen.out << chosen.err;
 }
 
 TEST_F(ProgramTest, CheckShowsTheChecksumOfTheWindowsButton) {
