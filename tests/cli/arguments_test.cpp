@@ -7,7 +7,7 @@
 namespace vk::cli {
 namespace {
 
-TEST(CommandLineTest, UpdateTakesEveryOption) {
+TEST(CliArgumentsTest, UpdateTakesEveryOption) {
   const Command parsed = ParseCommandLine({"update", "-p", "COM3", "--port", "/dev/ttyUSB0",
                                            "--image", "fw.s19", "--service-code", "KESTREL",
                                            "--loader-only", "--speed", "9600", "--json", "-",
@@ -24,7 +24,7 @@ TEST(CommandLineTest, UpdateTakesEveryOption) {
   EXPECT_TRUE(update->confirmed);
 }
 
-TEST(CommandLineTest, UpdateDefaultsAreTheWindowsStartUpState) {
+TEST(CliArgumentsTest, UpdateDefaultsAreTheWindowsStartUpState) {
   const auto update = std::get<UpdateCommand>(ParseCommandLine({"update", "--port", "COM1"}));
   EXPECT_EQ(update.image, std::nullopt);  // the carried image
   EXPECT_EQ(update.service_code, "");
@@ -34,7 +34,7 @@ TEST(CommandLineTest, UpdateDefaultsAreTheWindowsStartUpState) {
   EXPECT_FALSE(update.confirmed);
 }
 
-TEST(CommandLineTest, CheckRangeMayStandBeforeOrAfterTheFile) {
+TEST(CliArgumentsTest, CheckRangeMayStandBeforeOrAfterTheFile) {
   struct Row {
     QStringList arguments;
     CheckRange range;
@@ -53,7 +53,7 @@ TEST(CommandLineTest, CheckRangeMayStandBeforeOrAfterTheFile) {
   }
 }
 
-TEST(CommandLineTest, UsageErrorsGoToStandardErrorWithAHint) {
+TEST(CliArgumentsTest, UsageErrorsGoToStandardErrorWithAHint) {
   const auto error = std::get<PrintAndExit>(ParseCommandLine({"ports", "extra"}));
   EXPECT_EQ(error.status, ExitStatus::kUsage);
   EXPECT_TRUE(error.on_standard_error);
