@@ -39,7 +39,8 @@ PrintAndExit Help(const QCommandLineParser& parser, const std::string& usage,
 std::optional<PrintAndExit> Standard(QCommandLineParser& parser, const QStringList& arguments,
                                      const std::string& command, const std::string& usage,
                                      const std::string& help_after = {}) {
-  if (!parser.parse(QStringList{kProgram} + arguments)) return UsageError(command, parser.errorText());
+  if (!parser.parse(QStringList{kProgram} + arguments))
+    return UsageError(command, parser.errorText());
   if (parser.isSet(kHelp)) return Help(parser, usage, help_after);
   if (parser.isSet(kVersionOption)) return Version();
   return std::nullopt;
@@ -53,11 +54,10 @@ std::optional<std::uint32_t> HexAddress(QString text) {
   return value;
 }
 
-std::optional<int> BitsPerSecond(const QString& text) {
-  for (const vk::LineSpeed& speed : kLineSpeeds) {
-    if (text == QString::number(speed.bits_per_second)) return speed.bits_per_second;
-  }
-  return std::nullopt;
+std::optional<LineSpeed> SpeedOf(const QString& text) {
+  bool number = false;
+  const int bits_per_second = text.toInt(&number);
+  return number ? LineSpeedOf(bits_per_second) : std::nullopt;
 }
 
 Command ParseUpdate(const QStringList& arguments) {
@@ -65,32 +65,46 @@ Command ParseUpdate(const QStringList& arguments) {
   parser.setApplicationDescription(
       "Updates the receiver on every PORT at once: speed search, identification, region check, "
       "loader switch, erase, program and finish, as the window's Start button does.");
-  const QCommandLineOption port({"p", "port"}, "COMn as in the window's port menu, or a device path. "
-                                "Give it once per receiver.", "PORT");
-  const QCommandLineOption image("image", "Write this S-record or Intel HEX file instead of the "
+  const QCommandLineOption port({"p", "port"},
+                                "COMn as in the window's port menu, or a device path. "
+                                "Give it once per receiver.",
+                                "PORT");
+  const QCommandLineOption image("image",
+                                 "Write this S-record or Intel HEX file instead of the "
                                  "carried image; it is loaded and checked before anything is sent.",
                                  "FILE");
-  const QCommandLineOption code("service-code", "The service code, as typed into the service "
+  const QCommandLineOption code("service-code",
+                                "The service code, as typed into the service "
                                 "panel's field; the right code includes the top flash block.",
                                 "CODE");
-  const QCommandLineOption loader_only("loader-only", "Only erase, program and finish, for a receiver "
-                                       "that already waits in its flash loader (the \"R\" button).");
-  const QCommandLineOption speed("speed", "Line speed of --loader-only: 9600, 38400 or 57600 "
-                                 "(default 57600).", "BPS", "57600");
-  const QCommandLineOption json("json", "Write a JSON report of every port to FILE, or to standard "
-                                "output with -.", "FILE");
+  const QCommandLineOption loader_only(
+      "loader-only",
+      "Only erase, program and finish, for a receiver "
+      "that already waits in its flash loader (the \"R\" button).");
+  const QString start_up_speed = QString::number(BitsPerSecond(LinkSettings{}.speed));
+  const QCommandLineOption speed("speed",
+                                 "Line speed of --loader-only: 9600, 38400 or 57600 "
+                                 "(default " +
+                                     start_up_speed + ").",
+                                 "BPS", start_up_speed);
+  const QCommandLineOption json("json",
+                                "Write a JSON report of every port to FILE, or to standard "
+                                "output with -.",
+                                "FILE");
   const QCommandLineOption log("log", "Append every phase of every port, with times, to FILE.",
                                "FILE");
-  const QCommandLineOption yes({"y", "yes"}, "Answer yes when asked to write the carried test image "
+  const QCommandLineOption yes({"y", "yes"},
+                               "Answer yes when asked to write the carried test image "
                                "to a port that is not a simulated receiver.");
   parser.addOptions({port, image, code, loader_only, speed, json, log, yes, kHelp, kVersionOption});
-  if (auto done = Standard(parser, arguments, "update",
-                           "vk-n52 update --port PORT [--port PORT ...] [options]",
-                           ExitStatusTable()))
+  if (auto done =
+          Standard(parser, arguments, "update",
+                   "vk-n52 update --port PORT [--port PORT ...] [options]", ExitStatusTable()))
     return *done;
 
   if (!parser.positionalArguments().isEmpty())
-    return UsageError("update", "unexpected argument '" + parser.positionalArguments().first() + "'");
+    return UsageError("update",
+                      "unexpected argument '" + parser.positionalArguments().first() + "'");
   if (!parser.isSet(port)) return UsageError("update", "no --port given");
   // Two runs on one port would talk over each other.
   const QStringList ports = parser.values(port);
@@ -100,7 +114,7 @@ Command ParseUpdate(const QStringList& arguments) {
   }
   if (parser.isSet(speed) && !parser.isSet(loader_only))
     return UsageError("update", "--speed goes with --loader-only");
-  const std::optional<int> loader_speed = BitsPerSecond(parser.value(speed));
+  const std::optional<LineSpeed> loader_speed = SpeedOf(parser.value(speed));
   if (!loader_speed) return UsageError("update", "--speed takes 9600, 38400 or 57600");
 
   UpdateCommand command;
@@ -124,7 +138,8 @@ Command ParsePorts(const QStringList& arguments) {
   parser.addOptions({kHelp, kVersionOption});
   if (auto done = Standard(parser, arguments, "ports", "vk-n52 ports")) return *done;
   if (!parser.positionalArguments().isEmpty())
-    return UsageError("ports", "unexpected argument '" + parser.positionalArguments().first() + "'");
+    return UsageError("ports",
+                      "unexpected argument '" + parser.positionalArguments().first() + "'");
   return PortsCommand{};
 }
 
@@ -187,8 +202,8 @@ Command ParseProgram(const QStringList& arguments) {
 
 Command ParseCommandLine(const QStringList& arguments) {
   using Parser = std::function<Command(const QStringList&)>;
-  static const std::array<std::pair<const char*, Parser>, 3> kCommands = {{
-      {"update", ParseUpdate}, {"ports", ParsePorts}, {"check", ParseCheck}}};
+  static const std::array<std::pair<const char*, Parser>, 3> kCommands = {
+      {{"update", ParseUpdate}, {"ports", ParsePorts}, {"check", ParseCheck}}};
   if (!arguments.isEmpty()) {
     for (const auto& [name, parse] : kCommands) {
       if (arguments.first() == name) return parse(arguments.mid(1));

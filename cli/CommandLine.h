@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/ExitStatus.h"
+#include "link/LinkSettings.h"
 
 namespace vk::cli {
 
@@ -19,7 +20,7 @@ struct UpdateCommand {
   std::optional<std::string> image;
   std::string service_code;
   bool loader_only = false;
-  int loader_speed = 57600;
+  LineSpeed loader_speed = LinkSettings{}.speed;
   std::optional<std::string> json;  // a file, or "-" for standard output
   std::optional<std::string> log;
   bool confirmed = false;  // --yes

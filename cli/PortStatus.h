@@ -17,10 +17,10 @@ using Clock = std::chrono::steady_clock;
 
 enum class PortPhase {
   kWaiting,
-  kSearchingSpeed,   // identification at `speed`
+  kSearchingSpeed,  // identification at `speed`
   kSwitchingToLoader,
   kErasing,
-  kProgramming,      // block k of n
+  kProgramming,  // block k of n
   kFinishing,
   kEnded,
 };
@@ -29,9 +29,9 @@ std::string_view PhaseName(PortPhase phase);
 
 struct PortStatus {
   PortPhase phase = PortPhase::kWaiting;
-  int speed = 0;            // bit/s of the last exchange; 0 before the first
-  int block = 0;            // blocks programmed so far
-  int blocks = 0;           // blocks the image holds
+  int speed = 0;   // bit/s of the last exchange; 0 before the first
+  int block = 0;   // blocks programmed so far
+  int blocks = 0;  // blocks the image holds
   long long bytes_sent = 0;
   long long bytes_received = 0;
   Clock::time_point started{};
@@ -55,7 +55,7 @@ struct PortReport {
   // The window's boxes in the order it would show them ("Connect failed.",
   // "Error-00"); empty where the window shows none.
   std::vector<std::string> boxes;
-  std::string cause;  // a more specific cause than the outcome's, when known
+  std::string cause;                         // a more specific cause than the outcome's, when known
   std::optional<int> speed;                  // bit/s at which the receiver answered
   std::optional<std::string> region_answer;  // "OK" or "RE"
   int blocks_programmed = 0;

@@ -8,7 +8,7 @@
 #include "cli/ConcurrentRunner.h"
 #include "cli/PortStatus.h"
 #include "image/MemoryImage.h"
-#include "link/LineSpeeds.h"
+#include "link/LinkSettings.h"
 
 namespace vk::cli {
 
@@ -16,15 +16,11 @@ struct PortSettings {
   std::string port;          // "COM3", resolved as the window does, or a device path
   std::string service_code;  // what the service panel's field would hold
   bool loader_only = false;
-  int loader_speed = kLineSpeeds.back().bits_per_second;  // the window's start-up speed
+  LineSpeed loader_speed = LinkSettings{}.speed;  // the window's start-up speed
 };
 
-// The number n of "COMn", or 0 when `port` is not COM1..COM16.
-int PortNumberOf(const std::string& port);
-
-// The 1 KB blocks that programming sends for this image.
-int BlocksToProgram(const MemoryImage& image, bool service_code_entered);
-
+// Nothing is sent to a port that does not open: it ends as "port not opened"
+// with the cause in the window's words.
 PortReport UpdatePort(const PortSettings& settings, const MemoryImage& image, StatusSink& sink);
 
 }  // namespace vk::cli

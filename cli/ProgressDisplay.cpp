@@ -86,7 +86,8 @@ class PhaseLog : public ProgressDisplay {
 
   void Note(std::size_t port_index, const std::string& line) override {
     if (!timed_) return;
-    std::fprintf(stream_, "%s%s: %s\n", TimeOfDay().c_str(), ports_[port_index].c_str(), line.c_str());
+    std::fprintf(stream_, "%s%s: %s\n", TimeOfDay().c_str(), ports_[port_index].c_str(),
+                 line.c_str());
   }
 
  private:

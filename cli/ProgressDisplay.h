@@ -25,9 +25,9 @@ class ProgressDisplay {
 };
 
 enum class ProgressStyle {
-  kRedrawnLines,        // a terminal
-  kPhaseLines,          // a pipe or a file
-  kTimedPhaseLines,     // the --log file: each phase line and each note after the time of day
+  kRedrawnLines,     // a terminal
+  kPhaseLines,       // a pipe or a file
+  kTimedPhaseLines,  // the --log file: each phase line and each note after the time of day
 };
 
 // `ports` names the ports in the order of their indexes.

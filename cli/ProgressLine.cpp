@@ -21,11 +21,13 @@ std::string MinutesAndSeconds(double seconds) {
 }
 
 std::string ProgrammingDetail(const PortStatus& status, Clock::time_point now) {
+  if (status.blocks == 0) return {};  // known from the first block on
   const int percent = status.blocks > 0 ? status.block * 100 / status.blocks : 0;
   std::string detail = Format("block %d/%d %3d%%", status.block, status.blocks, percent);
   const std::chrono::duration<double> elapsed = now - status.programming_started;
   if (status.block == 0 || elapsed.count() <= 0) return detail;
-  const double bytes = static_cast<double>(status.bytes_sent - status.bytes_sent_before_programming);
+  const double bytes =
+      static_cast<double>(status.bytes_sent - status.bytes_sent_before_programming);
   const double seconds_per_block = elapsed.count() / status.block;
   detail += Format("  %.1f kB/s", bytes / elapsed.count() / 1000);
   detail += "  " + MinutesAndSeconds(seconds_per_block * (status.blocks - status.block)) + " left";
@@ -53,8 +55,8 @@ std::string Detail(const PortStatus& status, Clock::time_point now) {
 
 std::string ProgressLine(const std::string& port, const PortStatus& status, Clock::time_point now) {
   const std::string phase(PhaseName(status.phase));
-  std::string line = Format("%-*s %-*s %s", kPortColumn, port.c_str(), kPhaseColumn,
-                            phase.c_str(), Detail(status, now).c_str());
+  std::string line = Format("%-*s %-*s %s", kPortColumn, port.c_str(), kPhaseColumn, phase.c_str(),
+                            Detail(status, now).c_str());
   line.erase(line.find_last_not_of(' ') + 1);
   return line;
 }

@@ -24,8 +24,10 @@ constexpr Column kColumns[] = {
     {"DEVICE", [](const PortReport& r) { return r.device.empty() ? std::string("-") : r.device; }},
     {"OUTCOME", [](const PortReport& r) { return std::string(TextOf(r.outcome).box); }},
     {"SPEED", [](const PortReport& r) { return r.speed ? Number(*r.speed) : std::string("-"); }},
-    {"BLOCKS", [](const PortReport& r) { return Number(r.blocks_programmed) + "/" + Number(r.blocks); }},
-    {"REFUSED", [](const PortReport& r) { return Number(static_cast<long long>(r.refused_blocks.size())); }},
+    {"BLOCKS",
+     [](const PortReport& r) { return Number(r.blocks_programmed) + "/" + Number(r.blocks); }},
+    {"REFUSED",
+     [](const PortReport& r) { return Number(static_cast<long long>(r.refused_blocks.size())); }},
     {"TIME", [](const PortReport& r) { return Seconds(r.duration); }},
 };
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/ImageMessages.h"
-#include "cli/PortUpdate.h"
+#include "link/LinkSettings.h"
 #include "link/platform/PortNames.h"
 #include "link/platform/PseudoTerminal.h"
 
@@ -14,8 +14,8 @@ namespace vk::cli {
 namespace {
 
 std::optional<std::string> DeviceOf(const std::string& port) {
-  const int number = PortNumberOf(port);
-  return number == 0 ? std::optional<std::string>(port) : DeviceForPort(number);
+  const std::optional<int> number = MenuPortNumber(port);
+  return number ? DeviceForPort(*number) : std::optional<std::string>(port);
 }
 
 }  // namespace

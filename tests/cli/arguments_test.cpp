@@ -8,17 +8,16 @@ namespace vk::cli {
 namespace {
 
 TEST(CliArgumentsTest, UpdateTakesEveryOption) {
-  const Command parsed = ParseCommandLine({"update", "-p", "COM3", "--port", "/dev/ttyUSB0",
-                                           "--image", "fw.s19", "--service-code", "KESTREL",
-                                           "--loader-only", "--speed", "9600", "--json", "-",
-                                           "--log", "run.log", "--yes"});
+  const Command parsed = ParseCommandLine(
+      {"update", "-p", "COM3", "--port", "/dev/ttyUSB0", "--image", "fw.s19", "--service-code",
+       "KESTREL", "--loader-only", "--speed", "9600", "--json", "-", "--log", "run.log", "--yes"});
   const auto* update = std::get_if<UpdateCommand>(&parsed);
   ASSERT_NE(update, nullptr);
   EXPECT_EQ(update->ports, (std::vector<std::string>{"COM3", "/dev/ttyUSB0"}));
   EXPECT_EQ(update->image, "fw.s19");
   EXPECT_EQ(update->service_code, "KESTREL");
   EXPECT_TRUE(update->loader_only);
-  EXPECT_EQ(update->loader_speed, 9600);
+  EXPECT_EQ(update->loader_speed, LineSpeed::k9600);
   EXPECT_EQ(update->json, "-");
   EXPECT_EQ(update->log, "run.log");
   EXPECT_TRUE(update->confirmed);
@@ -29,7 +28,7 @@ TEST(CliArgumentsTest, UpdateDefaultsAreTheWindowsStartUpState) {
   EXPECT_EQ(update.image, std::nullopt);  // the carried image
   EXPECT_EQ(update.service_code, "");
   EXPECT_FALSE(update.loader_only);
-  EXPECT_EQ(update.loader_speed, 57600);  // the speed option selected at start-up
+  EXPECT_EQ(update.loader_speed, LineSpeed::k57600);  // the speed option selected at start-up
   EXPECT_EQ(update.json, std::nullopt);
   EXPECT_FALSE(update.confirmed);
 }

@@ -24,14 +24,17 @@ class ProgramTest : public ::testing::Test {
   ProgramTest() { test::EnsureQtApplication(); }
 
   std::string TestFile(const std::string& name) const { return (config_.Root() / name).string(); }
-  QString QTestFile(const std::string& name) const { return QString::fromStdString(TestFile(name)); }
+  QString QTestFile(const std::string& name) const {
+    return QString::fromStdString(TestFile(name));
+  }
 
   void CheckFirstLines(const std::vector<FirstLineRow>& rows) {
     for (const FirstLineRow& row : rows) {
       SCOPED_TRACE(row.name);
       const test::ProgramRun run = test::RunCli(row.arguments);
       EXPECT_EQ(run.exit_code, row.exit_code) << run.out << run.err;
-      EXPECT_EQ(row.on_standard_error ? run.FirstLineOfErr() : run.FirstLineOfOut(), row.first_line);
+      EXPECT_EQ(row.on_standard_error ? run.FirstLineOfErr() : run.FirstLineOfOut(),
+                row.first_line);
       EXPECT_EQ(row.on_standard_error ? run.out : run.err, "");
     }
   }
@@ -41,13 +44,24 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, HelpAndVersionOnTheProgramAndEachCommand) {
   CheckFirstLines({
-      {"program help", {"--help"}, 0, "Usage: vk-n52 [--help] [--version] COMMAND [options]", false},
+      {"program help",
+       {"--help"},
+       0,
+       "Usage: vk-n52 [--help] [--version] COMMAND [options]",
+       false},
       {"program version", {"--version"}, 0, "vk-n52 2.60", false},
-      {"update help", {"update", "--help"}, 0,
-       "Usage: vk-n52 update --port PORT [--port PORT ...] [options]", false},
+      {"update help",
+       {"update", "--help"},
+       0,
+       "Usage: vk-n52 update --port PORT [--port PORT ...] [options]",
+       false},
       {"update version", {"update", "-v"}, 0, "vk-n52 2.60", false},
       {"ports help", {"ports", "-h"}, 0, "Usage: vk-n52 ports", false},
-      {"check help", {"check", "--help"}, 0, "Usage: vk-n52 check FILE [--range FIRST LAST]", false},
+      {"check help",
+       {"check", "--help"},
+       0,
+       "Usage: vk-n52 check FILE [--range FIRST LAST]",
+       false},
       {"check version", {"check", "--version"}, 0, "vk-n52 2.60", false},
   });
   const std::string update_help = test::RunCli({"update", "--help"}).out;
@@ -60,22 +74,43 @@ TEST_F(ProgramTest, UsageErrorsSayWhatIsWrong) {
   CheckFirstLines({
       {"no command", {}, 2, "vk-n52: no command given (update, ports or check)", true},
       {"unknown command", {"flash"}, 2, "vk-n52: unknown command 'flash'", true},
-      {"unknown option", {"update", "--port", "COM1", "--fast"}, 2,
-       "vk-n52: Unknown option 'fast'.", true},
+      {"unknown option",
+       {"update", "--port", "COM1", "--fast"},
+       2,
+       "vk-n52: Unknown option 'fast'.",
+       true},
       {"missing port", {"update"}, 2, "vk-n52: no --port given", true},
-      {"port without its value", {"update", "--port"}, 2,
-       "vk-n52: Missing value after '--port'.", true},
-      {"one port twice", {"update", "--port", "COM1", "-p", "COM2", "-p", "COM1"}, 2,
-       "vk-n52: COM1 given twice", true},
-      {"speed without loader-only", {"update", "--port", "COM1", "--speed", "9600"}, 2,
-       "vk-n52: --speed goes with --loader-only", true},
-      {"speed the receiver lacks", {"update", "--port", "COM1", "--loader-only", "--speed", "4800"},
-       2, "vk-n52: --speed takes 9600, 38400 or 57600", true},
+      {"port without its value",
+       {"update", "--port"},
+       2,
+       "vk-n52: Missing value after '--port'.",
+       true},
+      {"one port twice",
+       {"update", "--port", "COM1", "-p", "COM2", "-p", "COM1"},
+       2,
+       "vk-n52: COM1 given twice",
+       true},
+      {"speed without loader-only",
+       {"update", "--port", "COM1", "--speed", "9600"},
+       2,
+       "vk-n52: --speed goes with --loader-only",
+       true},
+      {"speed the receiver lacks",
+       {"update", "--port", "COM1", "--loader-only", "--speed", "4800"},
+       2,
+       "vk-n52: --speed takes 9600, 38400 or 57600",
+       true},
       {"check without file", {"check"}, 2, "vk-n52: no FILE given", true},
-      {"range with one address", {"check", "x.s19", "--range", "E0000"}, 2,
-       "vk-n52: --range needs FIRST and LAST", true},
-      {"range not hexadecimal", {"check", "x.s19", "--range", "E0000", "top"}, 2,
-       "vk-n52: --range takes two hexadecimal addresses, such as E0000 FFFFF", true},
+      {"range with one address",
+       {"check", "x.s19", "--range", "E0000"},
+       2,
+       "vk-n52: --range needs FIRST and LAST",
+       true},
+      {"range not hexadecimal",
+       {"check", "x.s19", "--range", "E0000", "top"},
+       2,
+       "vk-n52: --range takes two hexadecimal addresses, such as E0000 FFFFF",
+       true},
   });
 }
 
@@ -83,12 +118,21 @@ TEST_F(ProgramTest, FilesThatDoNotLoadEndBeforeAnythingIsSent) {
   { std::ofstream(TestFile("bad.s19")) << "S0030000FC\r\nhello\r\n"; }
   const std::string missing = TestFile("missing.s19");
   CheckFirstLines({
-      {"update with an unreadable image", {"update", "--port", "COM1", "--image", QTestFile("missing.s19")},
-       3, "vk-n52: " + missing + ": File Open Error", true},
-      {"check of an unreadable file", {"check", QTestFile("missing.s19")}, 3,
-       "vk-n52: " + missing + ": File Open Error", true},
-      {"check of a broken record", {"check", QTestFile("bad.s19")}, 3,
-       "vk-n52: " + TestFile("bad.s19") + ": Error Code = 9 ; line number = 2", true},
+      {"update with an unreadable image",
+       {"update", "--port", "COM1", "--image", QTestFile("missing.s19")},
+       3,
+       "vk-n52: " + missing + ": File Open Error",
+       true},
+      {"check of an unreadable file",
+       {"check", QTestFile("missing.s19")},
+       3,
+       "vk-n52: " + missing + ": File Open Error",
+       true},
+      {"check of a broken record",
+       {"check", QTestFile("bad.s19")},
+       3,
+       "vk-n52: " + TestFile("bad.s19") + ": Error Code = 9 ; line number = 2",
+       true},
   });
 }
 
@@ -120,17 +164,19 @@ TEST_F(ProgramTest, CheckShowsTheChecksumOfTheWindowsButton) {
   for (int line = 0x80000 / 16; line <= 0x9FFFF / 16; ++line) {
     for (int column = 0; column < 16; ++column) sum += test::EmbeddedImage().Cell(line, column);
   }
-  char window_sum[16];
+  char window_sum[24];
   std::snprintf(window_sum, sizeof window_sum, "%lX", sum);
 
-  const test::ProgramRun run = test::RunCli({"check", QTestFile("carried.s19"), "--range", "80000", "0x9FFFF"});
+  const test::ProgramRun run =
+      test::RunCli({"check", QTestFile("carried.s19"), "--range", "80000", "0x9FFFF"});
 
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.FirstLineOfOut(), "file       " + TestFile("carried.s19"));
   EXPECT_NE(run.out.find("format     S-record\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("records    15127\n"), std::string::npos) << run.out;  // S2 records
   EXPECT_NE(run.out.find("range      0x8"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("checksum   80000..9FFFF = " + std::string(window_sum) + "\n"), std::string::npos)
+  EXPECT_NE(run.out.find("checksum   80000..9FFFF = " + std::string(window_sum) + "\n"),
+            std::string::npos)
       << run.out;
 }
 

@@ -28,7 +28,8 @@ TEST(RunSummaryTest, OverallStatusFromEveryPort) {
   };
   const Row rows[] = {
       {"all completed", {kCompleted, kCompleted}, ExitStatus::kSuccess},
-      {"one region error among completions", {kCompleted, kRegionError, kCompleted},
+      {"one region error among completions",
+       {kCompleted, kRegionError, kCompleted},
        ExitStatus::kRegionError},
       {"two failures of one kind", {kNoAnswer, kCompleted, kNoAnswer}, ExitStatus::kNoAnswer},
       {"failures of two kinds", {kNoAnswer, kPortNotOpened}, ExitStatus::kMixedFailures},
@@ -47,8 +48,9 @@ TEST(RunSummaryTest, EveryOutcomeHasItsOwnStatusAndKey) {
   using enum PortOutcome;
   std::set<ExitStatus> statuses;
   std::set<std::string_view> keys;
-  const PortOutcome all[] = {kCompleted,       kFailedAfterIdentified, kRegionError, kNoAnswer,
-                             kUnexpectedAnswer, kLoaderRunFailed, kPortNotOpened, kInternalError};
+  const PortOutcome all[] = {kCompleted,     kFailedAfterIdentified, kRegionError,
+                             kNoAnswer,      kUnexpectedAnswer,      kLoaderRunFailed,
+                             kPortNotOpened, kInternalError};
   for (PortOutcome outcome : all) {
     statuses.insert(TextOf(outcome).status);
     keys.insert(TextOf(outcome).key);
@@ -88,8 +90,8 @@ TEST(RunSummaryTest, JsonCarriesEveryFieldOfAPort) {
   refused.bytes_received = 13100;
 
   const QJsonObject root =
-      QJsonDocument::fromJson(JsonReport({refused, Ended(PortOutcome::kPortNotOpened)},
-                                         ExitStatus::kMixedFailures))
+      QJsonDocument::fromJson(
+          JsonReport({refused, Ended(PortOutcome::kPortNotOpened)}, ExitStatus::kMixedFailures))
           .object();
 
   EXPECT_EQ(root["exit_status"].toInt(), 11);

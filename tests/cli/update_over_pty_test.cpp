@@ -28,8 +28,9 @@ class UpdateOverPtyTest : public ::testing::Test {
   void StartReceiver(int port, const QStringList& faults = {}) {
     auto& receiver = receivers_[port];
     receiver = std::make_unique<test::ReceiverProcess>();
-    const QStringList arguments = QStringList{"--port", QString::number(port), "--unpaced",
-                                              "--flash-out", FlashFile(port)} + faults;
+    const QStringList arguments =
+        QStringList{"--port", QString::number(port), "--unpaced", "--flash-out", FlashFile(port)} +
+        faults;
     ASSERT_TRUE(receiver->Start(arguments)) << receiver->Output();
   }
 
@@ -71,7 +72,8 @@ TEST_F(UpdateOverPtyTest, OnePortCompletesWithTheCarriedImageInTheFlash) {
   EXPECT_EQ(run.FirstLineOfOut(), "COM1: Completed.");
   const std::vector<std::uint8_t> log = test::ReadBinaryFile(TestFile("run.log").toStdString());
   const std::string log_text(log.begin(), log.end());
-  EXPECT_NE(log_text.find(" COM1           switching to loader  at 57600 bit/s\n"), std::string::npos)
+  EXPECT_NE(log_text.find(" COM1           switching to loader  at 57600 bit/s\n"),
+            std::string::npos)
       << log_text;
   EXPECT_NE(log_text.find(" COM1           ended                Completed.\n"), std::string::npos)
       << log_text;
@@ -91,11 +93,12 @@ TEST_F(UpdateOverPtyTest, ImageFileMadeBySrecCatIsWhatTheFlashHolds) {
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + 3);
   {
     std::ofstream out(TestFile("data.bin").toStdString(), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
   }
   QProcess convert;
-  convert.start(srec_cat, {TestFile("data.bin"), "-binary", "-offset", QString::number(kAt),
-                           "-o", TestFile("data.s19"), "-motorola", "-address-length=3"});
+  convert.start(srec_cat, {TestFile("data.bin"), "-binary", "-offset", QString::number(kAt), "-o",
+                           TestFile("data.s19"), "-motorola", "-address-length=3"});
   ASSERT_TRUE(convert.waitForFinished(10000) && convert.exitCode() == 0)
       << convert.readAllStandardError().toStdString();
   MemoryImage expected;
@@ -128,21 +131,42 @@ struct OutcomeRow {
 TEST_F(UpdateOverPtyTest, EachWayARunEndsHasItsStatusAndText) {
   const std::vector<OutcomeRow> rows = {
       {"silent receiver", {"--silent"}, true, 5, "COM2: Error-01", "error-01", "answered at none"},
-      {"receiver of another region", {"--region", "re"}, true, 6, "COM3: Region error",
-       "region-error", "Nothing was erased."},
-      {"first block refused ten times", {"--refuse", "1:10"}, true, 7, "COM4: Error-00",
-       "error-00", "switching it to its flash loader"},
-      {"unplugged after three packets", {"--unplug-after", "3"}, true, 7, "COM5: Error-00",
-       "error-00", "went away during the run"},
-      {"no device behind the port", {}, false, 4, "COM9: The port could not be opened.",
-       "port-not-opened", "COM9 leads to no device"},
+      {"receiver of another region",
+       {"--region", "re"},
+       true,
+       6,
+       "COM3: Region error",
+       "region-error",
+       "Nothing was erased."},
+      {"first block refused ten times",
+       {"--refuse", "1:10"},
+       true,
+       7,
+       "COM4: Error-00",
+       "error-00",
+       "switching it to its flash loader"},
+      {"unplugged after three packets",
+       {"--unplug-after", "3"},
+       true,
+       7,
+       "COM5: Error-00",
+       "error-00",
+       "went away during the run"},
+      {"no device behind the port",
+       {},
+       false,
+       4,
+       "COM9: The port could not be opened.",
+       "port-not-opened",
+       "COM9 leads to no device"},
   };
   std::vector<std::unique_ptr<test::CliProcess>> runs;
   for (std::size_t index = 0; index < rows.size(); ++index) {
     const QString port = QString::fromStdString(std::string(rows[index].first_line).substr(0, 4));
     if (rows[index].receiver) StartReceiver(port.mid(3).toInt(), rows[index].faults);
     runs.push_back(std::make_unique<test::CliProcess>());
-    runs.back()->Start({"update", "--port", port, "--json", TestFile(port.toStdString() + ".json")});
+    runs.back()->Start(
+        {"update", "--port", port, "--json", TestFile(port.toStdString() + ".json")});
   }
   for (std::size_t index = 0; index < rows.size(); ++index) {
     const OutcomeRow& row = rows[index];
@@ -170,17 +194,20 @@ TEST_F(UpdateOverPtyTest, EachWayARunEndsHasItsStatusAndText) {
 TEST_F(UpdateOverPtyTest, FourPortsAtOnceOneSilent) {
   for (int port : {1, 2, 4}) StartReceiver(port);
   StartReceiver(3, {"--silent"});
+  // The fourth by its device path rather than its COM name.
+  const QString fourth = QString::fromStdString(receivers_[4]->Terminal());
 
   const test::ProgramRun run =
       test::RunCli({"update", "--port", "COM1", "--port", "COM2", "--port", "COM3", "--port",
-                    "COM4", "--json", TestFile("report.json")});
+                    fourth, "--json", TestFile("report.json")});
 
   EXPECT_EQ(run.exit_code, 5) << run.out << run.err;
   EXPECT_NE(run.out.find("COM1: Completed.\nCOM2: Completed.\nCOM3: Error-01\n"), std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("COM4: Completed.\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(fourth.toStdString() + ": Completed.\n"), std::string::npos) << run.out;
   const std::string table = run.out.substr(run.out.find("PORT "));
-  for (const char* row : {"COM1  ", "COM2  ", "COM3  ", "COM4  "})
+  for (const std::string& row :
+       std::vector<std::string>{"\nCOM1 ", "\nCOM2 ", "\nCOM3 ", "\n" + fourth.toStdString()})
     EXPECT_NE(table.find(row), std::string::npos) << table;
   EXPECT_NE(table.find("Error-01"), std::string::npos) << table;
 
