@@ -29,7 +29,7 @@ start_receivers() {
     receivers+=($!)
   done
   for ((n = 1; n <= $1; n++)); do
-    until grep -q '^ready' "$work/receiver$n.log"; do sleep 0.05; done
+    until grep -qs '^ready' "$work/receiver$n.log"; do sleep 0.05; done
   done
 }
 
