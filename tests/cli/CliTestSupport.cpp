@@ -12,9 +12,9 @@ constexpr std::size_t kDifferencesShown = 8;
 
 }  // namespace
 
-void CliProcess::Start(const QStringList& arguments) {
-  process_.start(QStringLiteral(VK_CLI_PROGRAM), arguments);
-}
+QString CliProgram() { return QStringLiteral(VK_CLI_PROGRAM); }
+
+void CliProcess::Start(const QStringList& arguments) { process_.start(CliProgram(), arguments); }
 
 ProgramRun CliProcess::Finish(std::chrono::milliseconds limit) {
   ProgramRun run;

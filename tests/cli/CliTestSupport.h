@@ -35,6 +35,9 @@ class CliProcess {
   QProcess process_;
 };
 
+// Where the vk-n52 under test is.
+QString CliProgram();
+
 ProgramRun RunCli(const QStringList& arguments,
                   std::chrono::milliseconds limit = std::chrono::milliseconds{60000});
 

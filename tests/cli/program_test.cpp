@@ -70,6 +70,19 @@ TEST_F(ProgramTest, HelpAndVersionOnTheProgramAndEachCommand) {
   EXPECT_NE(update_help.find("\n  6   Region error"), std::string::npos) << update_help;
 }
 
+// It must run on a machine without a display: no GUI library may creep in.
+TEST_F(ProgramTest, LinksNoGuiLibrary) {
+  QProcess readelf;
+  readelf.start("readelf", {"--dynamic", test::CliProgram()});
+  ASSERT_TRUE(readelf.waitForFinished(10000) && readelf.exitCode() == 0)
+      << "readelf (package binutils) did not run";
+  const std::string needed = readelf.readAllStandardOutput().toStdString();
+  EXPECT_NE(needed.find("libQt6Core.so"), std::string::npos) << needed;
+  EXPECT_NE(needed.find("libQt6SerialPort.so"), std::string::npos) << needed;
+  for (const char* gui : {"Qt6Gui", "Qt6Widgets", "libX11", "libGL", "libxcb"})
+    EXPECT_EQ(needed.find(gui), std::string::npos) << gui << " in\n" << needed;
+}
+
 TEST_F(ProgramTest, UsageErrorsSayWhatIsWrong) {
   CheckFirstLines({
       {"no command", {}, 2, "vk-n52: no command given (update, ports or check)", true},
