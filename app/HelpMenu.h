@@ -13,7 +13,7 @@ class QMenuBar;
 namespace vk {
 
 // The tool's version, from the build ("2.60").
-inline constexpr char kToolVersion[] = VK_TOOL_VERSION;
+inline constexpr char kToolVersion[] = VK_VERSION;
 
 struct HelpActions {
   QAction* show_log_folder;

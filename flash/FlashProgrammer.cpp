@@ -166,15 +166,15 @@ ReplyCode FlashProgrammer::BootFinish() {
 
 ReplyCode FlashProgrammer::SendControlCommand(const std::string& command, LinkMode route) {
   const bool erase = command == "ERASE";
-  link_.Events().StepStarted(erase ? FlashStep::kTextErase : FlashStep::kTextEnd);
+  const bool end = command == "END";
+  if (erase || end) link_.Events().StepStarted(erase ? FlashStep::kTextErase : FlashStep::kTextEnd);
   return InPortFrame(SpeedSet::kTwoSpeeds, [&] {
-    if (!IsTextRoute(route)) return kProcedureFailed;
+    // Another command (the comparison is exact) still opens and closes the port.
+    if (!IsTextRoute(route) || !(erase || end)) return kProcedureFailed;
     if (erase) {
       BuildEraseFrame(text_frame_);
-    } else if (command == "END") {
-      BuildEndFrame(text_frame_);
     } else {
-      return kProcedureFailed;
+      BuildEndFrame(text_frame_);
     }
     const Outbound outbound = FrameReplyOf(route).outbound;
     return RunAttempts(link_, transfer_, erase ? "erase frame" : "end frame", ControlPlan(route),

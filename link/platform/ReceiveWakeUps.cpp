@@ -44,17 +44,19 @@ void ReceiveWakeUps::Await(int count, LineSpeed speed) {
   const int buffered = static_cast<int>(port_.bytesAvailable());
   const int total = buffered + BytesInDriver();
   const int missing = count - total;
-  if (total_at_arming_ >= 0 && OutranTheLine(total, speed)) line_outruns_speed_ = true;
+  if (probing_ && OutranTheLine(total, speed)) waits_left_awake_ = kWaitsLeftAwake;
+  probing_ = false;
   // Bytes came since the last arming (or none was armed yet): they keep
   // coming at the line speed, so sleep until all but the last few can be in.
-  if (missing > kDriverCounted && total != total_at_arming_ && !line_outruns_speed_) {
+  if (missing > kDriverCounted && total != total_at_arming_ && waits_left_awake_ == 0) {
     SetReadNotification(false);
     total_at_arming_ = total;
     armed_at_ = Clock::now();
     // The first sleep of a wait is short: bytes that outrun the line show
     // within it.
     const auto sleep = ByteTimes(missing - kDriverCounted, speed);
-    catch_up_.start(probed_ ? sleep : std::min(sleep, kProbe));
+    probing_ = !probed_ && sleep > kProbe;
+    catch_up_.start(probing_ ? kProbe : sleep);
     probed_ = true;
     return;
   }
@@ -62,7 +64,7 @@ void ReceiveWakeUps::Await(int count, LineSpeed speed) {
   threshold_.Set(static_cast<int>(port_.handle()), count - buffered);
 }
 
-// Far more bytes came during the last sleep than the line speed lets
+// Far more bytes came during the short first sleep than the line speed lets
 // through: the line is no real line (a pseudo-terminal written to at once),
 // and sleeping would only delay. The margin covers a sender that fell behind
 // and sends what is overdue at once: 64 bytes are 11 ms at 57600 bit/s.
@@ -77,6 +79,8 @@ void ReceiveWakeUps::End() {
   catch_up_.stop();
   total_at_arming_ = -1;
   probed_ = false;
+  probing_ = false;
+  if (waits_left_awake_ > 0) --waits_left_awake_;
   SetReadNotification(true);
   const bool held_back = threshold_.Holding() || BytesInDriver() > 0;
   threshold_.Set(static_cast<int>(port_.handle()), 0);
@@ -100,7 +104,8 @@ void ReceiveWakeUps::Reset() {
   catch_up_.stop();
   total_at_arming_ = -1;
   probed_ = false;
-  line_outruns_speed_ = false;
+  probing_ = false;
+  waits_left_awake_ = 0;
   notification_off_ = false;
   threshold_.Forget();
 }

@@ -6,8 +6,9 @@
 // the wait when, at the line speed, all but the last few can have come; for
 // the last few the driver wakes it once they are all there. A line that
 // stays silent is left to the driver too, so silence costs nothing either.
-// A line found to deliver faster than its speed (a pseudo-terminal written
-// to at once) is left to the driver until the port opens again.
+// A line found to deliver far faster than its speed (a pseudo-terminal
+// written to at once) is left to the driver for the next 64 waits, and then
+// looked at again.
 #pragma once
 
 #include <QTimer>
@@ -26,6 +27,8 @@ class ReceiveWakeUps {
   // counts down: slack for a timer that fires late (4 ms at 57600 bit/s),
   // so that the last byte still wakes the wait at once.
   static constexpr int kDriverCounted = 24;
+  // Waits left to the driver after the line was found to outrun its speed.
+  static constexpr int kWaitsLeftAwake = 64;
 
   explicit ReceiveWakeUps(QSerialPort& port);
 
@@ -51,8 +54,9 @@ class ReceiveWakeUps {
   // armed; -1 before the first arming of a wait.
   int total_at_arming_ = -1;
   Clock::time_point armed_at_{};
-  bool probed_ = false;  // the wait has had its first, short sleep
-  bool line_outruns_speed_ = false;
+  bool probed_ = false;   // the wait has had its first sleep
+  bool probing_ = false;  // the sleep under way is the short first one
+  int waits_left_awake_ = 0;
 };
 
 }  // namespace vk

@@ -277,7 +277,7 @@ TEST_F(FormTest, HelpMenuShowsTheLogFolderAndTellsAboutTheTool) {
   Control<QAction>("mnuAbout")->trigger();
   ASSERT_EQ(messages_.Messages().size(), 1u);
   const Message about = messages_.Messages()[0];
-  EXPECT_EQ(about.text, "VK-N52 firmware update " + std::string(VK_TOOL_VERSION));
+  EXPECT_EQ(about.text, "VK-N52 firmware update " + std::string(VK_VERSION));
   EXPECT_EQ(about.style, kPlainMessage);
   EXPECT_NE(about.detail.find(Window().ImageSourceText().toStdString()), std::string::npos);
   EXPECT_NE(about.detail.find("Qt " + std::string(qVersion())), std::string::npos);

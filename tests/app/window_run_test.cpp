@@ -86,7 +86,7 @@ TEST_F(WindowRunTest, LogHoldsEveryExchangeEveryRetryAndTheOutcome) {
 
   const QStringList lines = LogLines();
   ASSERT_GE(lines.size(), 3);
-  EXPECT_TRUE(lines[0].startsWith("==== Start - vk-n52-update " VK_TOOL_VERSION ", Qt "))
+  EXPECT_TRUE(lines[0].startsWith("==== Start - vk-n52-update " VK_VERSION ", Qt "))
       << lines[0].toStdString();
   EXPECT_TRUE(lines[1].startsWith("image: small.mot, 3 records, sum ")) << lines[1].toStdString();
   EXPECT_EQ(lines[2], "port: COM1 -> /dev/ttyUSB0");

@@ -1,0 +1,49 @@
+#include "cli/StandInConfirmation.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <optional>
+
+#include "app/ImageMessages.h"
+#include "link/LinkSettings.h"
+#include "link/platform/PortNames.h"
+#include "link/platform/PseudoTerminal.h"
+
+namespace vk::cli {
+namespace {
+
+std::optional<std::string> DeviceOf(const std::string& port) {
+  const std::optional<int> number = MenuPortNumber(port);
+  return number ? DeviceForPort(*number) : std::optional<std::string>(port);
+}
+
+}  // namespace
+
+std::string StandInQuestionText() { return StandInQuestion().text; }
+
+std::vector<std::string> RealPorts(const std::vector<std::string>& ports) {
+  std::vector<std::string> real;
+  for (const std::string& port : ports) {
+    const std::optional<std::string> device = DeviceOf(port);
+    // A port with no device fails to open before anything is written.
+    if (device && !IsPseudoTerminal(*device)) real.push_back(port);
+  }
+  return real;
+}
+
+bool ConfirmStandIn(const std::vector<std::string>& real_ports, bool confirmed, std::FILE* answers,
+                    std::FILE* questions) {
+  if (real_ports.empty() || confirmed) return true;
+  if (!::isatty(::fileno(answers))) return false;
+  std::string names;
+  for (const std::string& port : real_ports) names += (names.empty() ? "" : ", ") + port;
+  std::fprintf(questions, "%s (%s) [y/N] ", StandInQuestionText().c_str(), names.c_str());
+  std::fflush(questions);
+  char answer[16] = {};
+  if (std::fgets(answer, sizeof answer, answers) == nullptr) return false;
+  const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(answer[0])));
+  return first == 'y';
+}
+
+}  // namespace vk::cli

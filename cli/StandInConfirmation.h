@@ -1,0 +1,24 @@
+// The carried image of this build is a test image for the simulated
+// receiver. Before it goes to a real port the user confirms it: on a
+// terminal by answering the question, in a script with --yes. Simulated
+// receivers (pseudo-terminals) never ask.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vk::cli {
+
+// The window's question before it writes the test image to a real port.
+std::string StandInQuestionText();
+
+// The ports among `ports` whose device is not a pseudo-terminal.
+std::vector<std::string> RealPorts(const std::vector<std::string>& ports);
+
+// True when writing may go ahead: `confirmed` (--yes), or "y"/"yes" typed
+// on `answers` when it is a terminal. The question goes to `questions`.
+bool ConfirmStandIn(const std::vector<std::string>& real_ports, bool confirmed, std::FILE* answers,
+                    std::FILE* questions);
+
+}  // namespace vk::cli

@@ -1,0 +1,212 @@
+// vk-n52 as a program, without receivers: help, version, usage errors,
+// `check` on image files and `ports` on a simulated receiver's link.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "tests/cli/CliTestSupport.h"
+#include "tests/pty/PtyTestSupport.h"
+
+namespace vk {
+namespace {
+
+struct FirstLineRow {
+  const char* name;
+  QStringList arguments;
+  int exit_code;
+  std::string first_line;
+  bool on_standard_error;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() { test::EnsureQtApplication(); }
+
+  std::string TestFile(const std::string& name) const { return (config_.Root() / name).string(); }
+  QString QTestFile(const std::string& name) const {
+    return QString::fromStdString(TestFile(name));
+  }
+
+  void CheckFirstLines(const std::vector<FirstLineRow>& rows) {
+    for (const FirstLineRow& row : rows) {
+      SCOPED_TRACE(row.name);
+      const test::ProgramRun run = test::RunCli(row.arguments);
+      EXPECT_EQ(run.exit_code, row.exit_code) << run.out << run.err;
+      EXPECT_EQ(row.on_standard_error ? run.FirstLineOfErr() : run.FirstLineOfOut(),
+                row.first_line);
+      EXPECT_EQ(row.on_standard_error ? run.out : run.err, "");
+    }
+  }
+
+  test::ScopedConfigHome config_;
+};
+
+TEST_F(ProgramTest, HelpAndVersionOnTheProgramAndEachCommand) {
+  CheckFirstLines({
+      {"program help",
+       {"--help"},
+       0,
+       "Usage: vk-n52 [--help] [--version] COMMAND [options]",
+       false},
+      {"program version", {"--version"}, 0, "vk-n52 2.60", false},
+      {"update help",
+       {"update", "--help"},
+       0,
+       "Usage: vk-n52 update --port PORT [--port PORT ...] [options]",
+       false},
+      {"update version", {"update", "-v"}, 0, "vk-n52 2.60", false},
+      {"ports help", {"ports", "-h"}, 0, "Usage: vk-n52 ports", false},
+      {"check help",
+       {"check", "--help"},
+       0,
+       "Usage: vk-n52 check FILE [--range FIRST LAST]",
+       false},
+      {"check version", {"check", "--version"}, 0, "vk-n52 2.60", false},
+  });
+  const std::string update_help = test::RunCli({"update", "--help"}).out;
+  EXPECT_NE(update_help.find("\nExit status:\n  0   every port completed\n"), std::string::npos)
+      << update_help;
+  EXPECT_NE(update_help.find("\n  6   Region error"), std::string::npos) << update_help;
+}
+
+// It must run on a machine without a display: no GUI library may creep in.
+TEST_F(ProgramTest, LinksNoGuiLibrary) {
+  QProcess readelf;
+  readelf.start("readelf", {"--dynamic", test::CliProgram()});
+  ASSERT_TRUE(readelf.waitForFinished(10000) && readelf.exitCode() == 0)
+      << "readelf (package binutils) did not run";
+  const std::string needed = readelf.readAllStandardOutput().toStdString();
+  EXPECT_NE(needed.find("libQt6Core.so"), std::string::npos) << needed;
+  EXPECT_NE(needed.find("libQt6SerialPort.so"), std::string::npos) << needed;
+  for (const char* gui : {"Qt6Gui", "Qt6Widgets", "libX11", "libGL", "libxcb"})
+    EXPECT_EQ(needed.find(gui), std::string::npos) << gui << " in\n" << needed;
+}
+
+TEST_F(ProgramTest, UsageErrorsSayWhatIsWrong) {
+  CheckFirstLines({
+      {"no command", {}, 2, "vk-n52: no command given (update, ports or check)", true},
+      {"unknown command", {"flash"}, 2, "vk-n52: unknown command 'flash'", true},
+      {"unknown option",
+       {"update", "--port", "COM1", "--fast"},
+       2,
+       "vk-n52: Unknown option 'fast'.",
+       true},
+      {"missing port", {"update"}, 2, "vk-n52: no --port given", true},
+      {"port without its value",
+       {"update", "--port"},
+       2,
+       "vk-n52: Missing value after '--port'.",
+       true},
+      {"one port twice",
+       {"update", "--port", "COM1", "-p", "COM2", "-p", "COM1"},
+       2,
+       "vk-n52: COM1 given twice",
+       true},
+      {"speed without loader-only",
+       {"update", "--port", "COM1", "--speed", "9600"},
+       2,
+       "vk-n52: --speed goes with --loader-only",
+       true},
+      {"speed the receiver lacks",
+       {"update", "--port", "COM1", "--loader-only", "--speed", "4800"},
+       2,
+       "vk-n52: --speed takes 9600, 38400 or 57600",
+       true},
+      {"check without file", {"check"}, 2, "vk-n52: no FILE given", true},
+      {"range with one address",
+       {"check", "x.s19", "--range", "E0000"},
+       2,
+       "vk-n52: --range needs FIRST and LAST",
+       true},
+      {"range not hexadecimal",
+       {"check", "x.s19", "--range", "E0000", "top"},
+       2,
+       "vk-n52: --range takes two hexadecimal addresses, such as E0000 FFFFF",
+       true},
+  });
+}
+
+TEST_F(ProgramTest, FilesThatDoNotLoadEndBeforeAnythingIsSent) {
+  { std::ofstream(TestFile("bad.s19")) << "S0030000FC\r\nhello\r\n"; }
+  const std::string missing = TestFile("missing.s19");
+  CheckFirstLines({
+      {"update with an unreadable image",
+       {"update", "--port", "COM1", "--image", QTestFile("missing.s19")},
+       3,
+       "vk-n52: " + missing + ": File Open Error",
+       true},
+      {"check of an unreadable file",
+       {"check", QTestFile("missing.s19")},
+       3,
+       "vk-n52: " + missing + ": File Open Error",
+       true},
+      {"check of a broken record",
+       {"check", QTestFile("bad.s19")},
+       3,
+       "vk-n52: " + TestFile("bad.s19") + ": Error Code = 9 ; line number = 2",
+       true},
+  });
+}
+
+// /dev/null stands for a real port here: a device that is not a
+// pseudo-terminal. Nothing reads standard input, so nobody can answer.
+TEST_F(ProgramTest, CarriedTestImageGoesToARealPortOnlyWithYes) {
+  const test::ProgramRun refused = test::RunCli({"update", "--port", "/dev/null"});
+
+  EXPECT_EQ(refused.exit_code, 10) << refused.out << refused.err;
+  EXPECT_EQ(refused.FirstLineOfErr(),
+            "vk-n52: This build carries a test image, not the receiver's firmware. Write it "
+            "anyway? Not confirmed; add --yes to write it.");
+  EXPECT_EQ(refused.out, "");
+
+  const test::ProgramRun confirmed = test::RunCli({"update", "--port", "/dev/null", "--yes"});
+  EXPECT_EQ(confirmed.exit_code, 4) << confirmed.out << confirmed.err;
+  EXPECT_EQ(confirmed.FirstLineOfOut(), "/dev/null: The port could not be opened.");
+
+  // A file the user chose is never questioned.
+  test::WriteCarriedFirmware(TestFile("chosen.s19"));
+  const test::ProgramRun chosen =
+      test::RunCli({"update", "--port", "/dev/null", "--image", QTestFile("chosen.s19")});
+  EXPECT_EQ(chosen.exit_code, 4) << chosen.out << chosen.err;
+}
+
+TEST_F(ProgramTest, CheckShowsTheChecksumOfTheWindowsButton) {
+  test::WriteCarriedFirmware(TestFile("carried.s19"));
+  long sum = 0;
+  for (int line = 0x80000 / 16; line <= 0x9FFFF / 16; ++line) {
+    for (int column = 0; column < 16; ++column) sum += test::EmbeddedImage().Cell(line, column);
+  }
+  char window_sum[24];
+  std::snprintf(window_sum, sizeof window_sum, "%lX", sum);
+
+  const test::ProgramRun run =
+      test::RunCli({"check", QTestFile("carried.s19"), "--range", "80000", "0x9FFFF"});
+
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.FirstLineOfOut(), "file       " + TestFile("carried.s19"));
+  EXPECT_NE(run.out.find("format     S-record\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("records    15127\n"), std::string::npos) << run.out;  // S2 records
+  EXPECT_NE(run.out.find("range      0x8"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("checksum   80000..9FFFF = " + std::string(window_sum) + "\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST_F(ProgramTest, PortsListsTheSimulatedReceiversLink) {
+  test::ReceiverProcess receiver;
+  ASSERT_TRUE(receiver.Start({"--port", "7", "--unpaced"})) << receiver.Output();
+
+  const test::ProgramRun run = test::RunCli({"ports"});
+
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  // COM1 leads to whatever serial device this machine lists first, if any.
+  EXPECT_EQ(run.FirstLineOfOut().substr(0, 6), "COM1  ");
+  const std::size_t line = run.out.find("COM7 ");
+  ASSERT_NE(line, std::string::npos) << run.out;
+  const std::string com7 = run.out.substr(line, run.out.find('\n', line) - line);
+  EXPECT_NE(com7.find(receiver.Terminal()), std::string::npos) << com7;
+}
+
+}  // namespace
+}  // namespace vk
