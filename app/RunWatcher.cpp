@@ -1,61 +1,14 @@
 #include "app/RunWatcher.h"
 
-#include <array>
-#include <cstdio>
 #include <string_view>
-#include <utility>
+
+#include "app/ExchangeText.h"
 
 namespace vk {
 namespace {
 
-std::string Hex(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
-  return text;
-}
-
-std::string AtSpeed(LineSpeed speed) { return std::to_string(BitsPerSecond(speed)) + " bit/s"; }
-
 // A run that ends without a box: a loader step of "R" or a macro failed.
 constexpr std::string_view kNoBoxOutcome = "Not completed";
-
-// The receiver's two letters where a code stands for them.
-std::string_view ReplyCodeName(ReplyCode code) {
-  static constexpr std::array<std::pair<ReplyCode, std::string_view>, 16> kNames = {{
-      {kProcedureError, "port failed"},
-      {kReplyOk, "OK"},
-      {kReplyNg, "NG"},
-      {kReplyEd, "ED"},
-      {kReplyCt, "CT"},
-      {kReplyBe, "BE"},
-      {kReplyPg, "PG"},
-      {kReplyRa, "RA"},
-      {kReplyEe, "EE"},
-      {kReplyUnrecognised, "unrecognised"},
-      {kPinOutputLow, "00"},
-      {kPinOutputHigh, "01"},
-      {kPinInputLow, "02"},
-      {kPinInputHigh, "03"},
-      {kReplyRegionError, "RE"},
-      {kNoCompleteReply, "no complete reply"},
-  }};
-  for (const auto& [each, name] : kNames)
-    if (each == code) return name;
-  return "?";
-}
-
-// "retry 2: program block 0x9000 at 57600 bit/s: out 1032, in 1036, result 5 (PG), 180.2 ms".
-std::string ExchangeLine(const ExchangeRecord& exchange) {
-  char millis[32];
-  std::snprintf(millis, sizeof millis, "%.1f ms",
-                static_cast<double>(exchange.duration.count()) / 1000.0);
-  std::string line = exchange.attempt > 1 ? "retry " + std::to_string(exchange.attempt) + ": "
-                                          : std::string("exchange: ");
-  return line + exchange.name + " at " + AtSpeed(exchange.speed) + ": out " +
-         std::to_string(exchange.bytes_out) + ", in " + std::to_string(exchange.bytes_in) +
-         ", result " + std::to_string(exchange.result) + " (" +
-         std::string(ReplyCodeName(exchange.result)) + "), " + millis;
-}
 
 bool Answered(ReplyCode result) {
   return result != kNoCompleteReply && result != kProcedureError;
@@ -136,7 +89,7 @@ void RunWatcher::ExchangeDone(const ExchangeRecord& exchange) {
   speed_ = exchange.speed;
   facts_.last_speed = BitsPerSecond(exchange.speed);
   if (Answered(exchange.result)) facts_.receiver_answered = true;
-  log_.Write(ExchangeLine(exchange));
+  log_.Write(ExchangeLogLine(exchange));
 }
 
 void RunWatcher::StepStarted(FlashStep step) {
