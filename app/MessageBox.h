@@ -2,6 +2,7 @@
 // what would have been shown.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace vk {
@@ -19,6 +20,9 @@ struct Message {
   int style = kPlainMessage;
   // A second paragraph that explains the first in plain words; often empty.
   std::string detail = {};
+  // A question's button captions; empty for plain "Yes" and "No".
+  std::string yes_button = {};
+  std::string no_button = {};
 
   friend bool operator==(const Message&, const Message&) = default;
 };
@@ -30,6 +34,12 @@ class MessageBox {
   virtual void Show(const Message& message) = 0;
   // A question with Yes and No buttons, No the default: true for Yes.
   virtual bool Ask(const Message& question) = 0;
+  // The same question without waiting for it: the caller goes on, and
+  // `answered` gets the answer once the user gives it. A run that waits for
+  // the receiver keeps its timing while the question is open.
+  virtual void AskWithoutWaiting(const Message& question, std::function<void(bool)> answered) {
+    answered(Ask(question));
+  }
 };
 
 }  // namespace vk

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 
 namespace vk {
@@ -36,11 +37,26 @@ void FitTitle(QMessageBox& box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-int Run(QMessageBox& box, const Message& message) {
+void Prepare(QMessageBox& box, const Message& message) {
   if (!message.detail.empty()) box.setInformativeText(QString::fromStdString(message.detail));
   box.setWindowModality(Qt::ApplicationModal);
   FitTitle(box);
+}
+
+int Run(QMessageBox& box, const Message& message) {
+  Prepare(box, message);
   return box.exec();
+}
+
+// Yes and No with the question's captions, No the default and the escape.
+void AddAnswers(QMessageBox& box, const Message& question) {
+  box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  if (!question.yes_button.empty())
+    box.button(QMessageBox::Yes)->setText(QString::fromStdString(question.yes_button));
+  if (!question.no_button.empty())
+    box.button(QMessageBox::No)->setText(QString::fromStdString(question.no_button));
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
 }
 
 }  // namespace
@@ -53,11 +69,23 @@ void QtMessageBox::Show(const Message& message) {
 
 bool QtMessageBox::Ask(const Message& question) {
   QMessageBox box(IconForStyle(question.style), QString::fromStdString(question.title),
-                  QString::fromStdString(question.text), QMessageBox::Yes | QMessageBox::No,
-                  parent_);
-  box.setDefaultButton(QMessageBox::No);
-  box.setEscapeButton(QMessageBox::No);
+                  QString::fromStdString(question.text), QMessageBox::NoButton, parent_);
+  AddAnswers(box, question);
   return Run(box, question) == QMessageBox::Yes;
+}
+
+void QtMessageBox::AskWithoutWaiting(const Message& question, std::function<void(bool)> answered) {
+  auto* box = new QMessageBox(IconForStyle(question.style), QString::fromStdString(question.title),
+                              QString::fromStdString(question.text), QMessageBox::NoButton,
+                              parent_);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  AddAnswers(*box, question);
+  Prepare(*box, question);
+  QObject::connect(box, &QMessageBox::finished, box,
+                   [answered = std::move(answered)](int result) {
+                     answered(result == QMessageBox::Yes);
+                   });
+  box->open();
 }
 
 }  // namespace vk

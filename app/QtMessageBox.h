@@ -15,6 +15,7 @@ class QtMessageBox final : public MessageBox {
   void SetParent(QWidget* parent) { parent_ = parent; }
   void Show(const Message& message) override;
   bool Ask(const Message& question) override;
+  void AskWithoutWaiting(const Message& question, std::function<void(bool)> answered) override;
 
  private:
   QWidget* parent_;

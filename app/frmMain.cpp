@@ -9,10 +9,15 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <filesystem>
 
+#include "app/CloseQuestion.h"
+#include "app/HelpMenu.h"
 #include "app/ImageMessages.h"
+#include "image/CheckSum.h"
 #include "image/ImageFile.h"
 #include "ui_frmMain.h"
 
@@ -23,6 +28,8 @@ constexpr char kServiceCaption[] = "乙π";
 constexpr char kPlainCaption[] = "Corvel";
 // The fifth double-click on the status box reveals the service controls.
 constexpr std::int16_t kRevealClicks = 5;
+// Room left around the revealed controls when the window grows to show them.
+constexpr int kRevealMargin = 8;
 
 // The form's face at the point sizes of the layout. Away from Windows the
 // installed IPA P Gothic stands in: proportional too, so captions keep
@@ -61,6 +68,17 @@ QString PortTip(int number, const std::optional<std::string>& device) {
   return QStringLiteral("COM%1 opens %2").arg(number).arg(QString::fromStdString(*device));
 }
 
+// "COM3" with, in the menu's right-hand column, the device's name or "no
+// device", so an item that leads nowhere is seen before Start is pressed.
+// While a run goes on, its port says so: the check mark may already stand on
+// the next run's port.
+QString PortItemText(int number, const std::optional<std::string>& device, bool this_run) {
+  QString where = device ? QString::fromStdString(*device) : QStringLiteral("no device");
+  where.remove(QRegularExpression(QStringLiteral("^/dev/")));
+  if (this_run) where += QStringLiteral(", this run");
+  return QStringLiteral("COM%1\t%2").arg(number).arg(where);
+}
+
 }  // namespace
 
 frmMain::frmMain(FormSeams seams, QWidget* parent)
@@ -70,13 +88,18 @@ frmMain::frmMain(FormSeams seams, QWidget* parent)
       messages_(seams.messages),
       device_for_port_(std::move(seams.device_for_port)),
       is_pseudo_terminal_(std::move(seams.is_pseudo_terminal)),
+      log_folder_(std::move(seams.log_folder)),
+      open_folder_(std::move(seams.open_folder)),
+      describe_device_(std::move(seams.describe_device)),
       image_(std::make_unique<MemoryImage>()),
       firmware_lines_(std::make_unique<FirmwareLines>()),
       view_(*ui_),
       link_(port_, seams.timer, seams.events),
       flash_(link_, *image_),
-      run_(link_, flash_, view_),
-      panel_(link_, flash_, run_, view_, messages_) {
+      runs_(view_, messages_, seams.timer, log_folder_,
+            [this](const std::string& text) { ShowRunStatus(text); }),
+      run_(link_, flash_, runs_.Events()),
+      panel_(link_, flash_, run_, view_, runs_.Messages()) {
   ApplyFonts();
   SetUpStatusBar();
   ConnectControls();
@@ -94,11 +117,22 @@ void frmMain::Form_Load() {
 }
 
 // Below the controls of the layout, which keep their places: the window grows
-// by the bar's height. The bar's message area stays free for the run.
+// by the bar's height. The narrow window gives each text a line of its own:
+// where the run is (or how the last one ended) above the image Start writes.
 void frmMain::SetUpStatusBar() {
-  image_source_ = new ImageSourceLabel;
+  auto* lines = new QWidget;
+  auto* layout = new QVBoxLayout(lines);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  run_status_ = new ElidedLabel(QStringLiteral("runStatus"));
+  run_status_->SetFullText(QStringLiteral("Ready"));
+  image_source_ = new ElidedLabel(QStringLiteral("imageSource"));
   image_source_->SetFullText(QString::fromStdString(CarriedImageText(CarriesStandInFirmware())));
-  statusBar()->addPermanentWidget(image_source_);
+  layout->addWidget(run_status_);
+  layout->addWidget(image_source_);
+  statusBar()->addPermanentWidget(lines, 1);
+  // The frame resizes the window; the grip's corner is worth more as text.
+  statusBar()->setSizeGripEnabled(false);
   setAcceptDrops(true);
 }
 
@@ -123,7 +157,12 @@ void frmMain::ConnectControls() {
     connect(item, &QAction::triggered, this, [this, number] { mnuCom_Click(number); });
   }
   ui_->mnuPort->setToolTipsVisible(true);
-  connect(ui_->mnuPort, &QMenu::aboutToShow, this, &frmMain::RefreshPortTips);
+  connect(ui_->mnuPort, &QMenu::aboutToShow, this, &frmMain::RefreshPortItems);
+  const HelpActions help = AddHelpMenu(*ui_->menubar);
+  connect(help.show_log_folder, &QAction::triggered, this, &frmMain::mnuShowLogFolder_Click);
+  connect(help.about, &QAction::triggered, this, &frmMain::mnuAbout_Click);
+  for (QMenu* menu : ui_->menubar->findChildren<QMenu*>())
+    connect(menu, &QMenu::aboutToHide, this, &frmMain::FocusStart, Qt::QueuedConnection);
 
   connect(ui_->cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
   const std::array macros = {ui_->cmdMacro_0, ui_->cmdMacro_1, ui_->cmdMacro_2};
@@ -143,22 +182,33 @@ void frmMain::ConnectControls() {
   connect(ui_->cmdCheckSum, &QPushButton::clicked, this, &frmMain::cmdCheckSum_Click);
   connect(ui_->txtPinNumber, &QLineEdit::textChanged, this, &frmMain::txtPinNumber_Change);
   ui_->Text1->installEventFilter(this);
+  ui_->Label1->installEventFilter(this);
   ui_->Text3->installEventFilter(this);
 }
 
 void frmMain::mnuCom_Click(int index) {
   for (QAction* item : view_.PortItems()) item->setChecked(false);
   view_.PortItems().at(index - 1)->setChecked(true);
-  link_.SetPort(MenuPortName(index));
+  // During a run the check mark already shows the next run's port.
+  if (!link_busy_) link_.SetPort(MenuPortName(index));
+}
+
+int frmMain::CheckedPortNumber() const {
+  const auto& items = view_.PortItems();
+  for (int number = 1; number <= WidgetView::kPortCount; ++number)
+    if (items[number - 1]->isChecked()) return number;
+  return kFirstMenuPort;
 }
 
 void frmMain::SpeedOption_Toggled() { link_.SetSpeed(view_.SelectedSpeed()); }
 
-void frmMain::RefreshPortTips() {
+void frmMain::RefreshPortItems() {
   if (!device_for_port_) return;
   const auto& items = view_.PortItems();
   for (int number = 1; number <= WidgetView::kPortCount; ++number) {
-    const QString tip = PortTip(number, device_for_port_(number));
+    const std::optional<std::string> device = device_for_port_(number);
+    const QString tip = PortTip(number, device);
+    items[number - 1]->setText(PortItemText(number, device, link_busy_ && number == run_port_));
     items[number - 1]->setToolTip(tip);
     items[number - 1]->setStatusTip(tip);
   }
@@ -168,10 +218,46 @@ void frmMain::RefreshPortTips() {
 void frmMain::Text1_DblClick() {
   if (hidden_activate_counter_ < kRevealClicks) ++hidden_activate_counter_;
   if (hidden_activate_counter_ < kRevealClicks) return;
-  const std::array<QWidget*, 7> revealed = {ui_->Command11, ui_->Command8,    ui_->Command9,
-                                            ui_->Command10, ui_->cmdCheckSum, ui_->txtCsStt,
-                                            ui_->txtCsStp};
-  for (QWidget* control : revealed) control->setVisible(true);
+  RevealServiceControls();
+}
+
+void frmMain::Label1_DblClick() {
+  if (version_label_clicks_ < kRevealClicks) ++version_label_clicks_;
+  if (version_label_clicks_ < kRevealClicks) return;
+  RevealServiceControls();
+  GrowToShowServiceControls();
+}
+
+std::array<QWidget*, 7> frmMain::ServiceControls() const {
+  return {ui_->Command11,   ui_->Command8, ui_->Command9, ui_->Command10,
+          ui_->cmdCheckSum, ui_->txtCsStt, ui_->txtCsStp};
+}
+
+void frmMain::RevealServiceControls() {
+  for (QWidget* control : ServiceControls()) control->setVisible(true);
+}
+
+// Most of the revealed controls lie beyond the start-up size; the window grows
+// (never shrinks) until all of them and the status bar fit.
+void frmMain::GrowToShowServiceControls() {
+  QRect covered;
+  for (const QWidget* control : ServiceControls()) covered |= control->geometry();
+  const QPoint corner = ui_->centralwidget->mapTo(this, covered.bottomRight());
+  const QSize needed(corner.x() + kRevealMargin, corner.y() + kRevealMargin + statusBar()->height());
+  resize(size().expandedTo(needed));
+}
+
+void frmMain::mnuShowLogFolder_Click() {
+  QDir().mkpath(log_folder_);
+  if (open_folder_) open_folder_(log_folder_);
+}
+
+void frmMain::mnuAbout_Click() {
+  messages_.Show(AboutMessage({ImageSourceText(), QString::fromLatin1(qVersion()), log_folder_}));
+}
+
+void frmMain::FocusStart() {
+  if (ui_->cmdStart->isEnabled()) ui_->cmdStart->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::txtPinNumber_Change() {
@@ -183,7 +269,7 @@ void frmMain::txtPinNumber_Change() {
 void frmMain::cmdStart_Click() {
   if (link_busy_) return;
   if (StandInNeedsConfirmation() && !messages_.Ask(StandInQuestion())) return;
-  RunExclusive([this] { panel_.StartUpdate(); });
+  RunExclusive("Start", [this] { panel_.StartUpdate(); });
 }
 
 bool frmMain::StandInNeedsConfirmation() const {
@@ -195,21 +281,24 @@ bool frmMain::StandInNeedsConfirmation() const {
 }
 
 void frmMain::cmdMacro_Click(int index) {
-  RunExclusive([this, index] { panel_.MacroUpdate(static_cast<LinkMode>(index)); });
+  RunExclusive("cmdMacro(" + std::to_string(index) + ")",
+               [this, index] { panel_.MacroUpdate(static_cast<LinkMode>(index)); });
 }
 
 void frmMain::ServiceStep_Click(Button button) {
   if (const ServiceStep* step = FindServiceStep(button)) {
-    RunExclusive([this, step] { panel_.RunStep(*step); });
+    const QPushButton* control = view_.ButtonOf(button);
+    RunExclusive(control->objectName().toStdString() + " (" + control->text().toStdString() + ")",
+                 [this, step] { panel_.RunStep(*step); });
   }
 }
 
 void frmMain::LoaderOnlyUpdate_Click() {
-  RunExclusive([this] { panel_.LoaderOnlyUpdate(); });
+  RunExclusive("Command3 (R)", [this] { panel_.LoaderOnlyUpdate(); });
 }
 
 void frmMain::PortControl_Click() {
-  RunExclusive([this] { panel_.PortControl(); });
+  RunExclusive("Command2 (GO)", [this] { panel_.PortControl(); });
 }
 
 void frmMain::cmdCheckSum_Click() {
@@ -246,18 +335,57 @@ void frmMain::dropEvent(QDropEvent* event) {
   Text3_OLEDragDrop(*event->mimeData());
 }
 
-void frmMain::RunExclusive(const std::function<void()>& procedure) {
+void frmMain::RunExclusive(const std::string& what, const std::function<void()>& procedure) {
   if (link_busy_) return;
   link_busy_ = true;
+  BeginRun(what);
   procedure();
+  EndRun();
   link_busy_ = false;
+  FocusStart();
   if (close_pending_) close();
 }
 
+void frmMain::BeginRun(const std::string& what) {
+  run_port_ = CheckedPortNumber();
+  link_.SetPort(MenuPortName(run_port_));
+  port_.BeginRun();
+  runs_.Begin(HeaderOfRun(what), [this] { return port_.RunFault(); });
+}
+
+// A port chosen during the run serves the next one.
+void frmMain::EndRun() {
+  runs_.End();
+  link_.SetPort(MenuPortName(CheckedPortNumber()));
+}
+
+RunHeader frmMain::HeaderOfRun(const std::string& what) const {
+  RunHeader header{.what = what, .image = ImageSourceText().toStdString(),
+                   .port = MenuPortName(run_port_), .device = {}, .device_details = {}};
+  if (!file_loaded_) {
+    header.image += ", sum " + SumText(RangeCheckSum(*image_, MemoryImage::kFirstAddress,
+                                                     MemoryImage::kLastAddress));
+  }
+  if (device_for_port_) header.device = device_for_port_(run_port_).value_or("");
+  if (describe_device_ && !header.device.empty())
+    header.device_details = describe_device_(header.device);
+  return header;
+}
+
+void frmMain::ShowRunStatus(const std::string& text) {
+  if (run_status_ != nullptr) run_status_->SetFullText(QString::fromStdString(text));
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui_->Text1 && event->type() == QEvent::MouseButtonDblClick) {
-    Text1_DblClick();
-    return true;
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == ui_->Text1) {
+      Text1_DblClick();
+      return true;
+    }
+    if (watched == ui_->Label1) {
+      Label1_DblClick();
+      return true;
+    }
   }
   if (watched == ui_->Text3) {
     switch (event->type()) {
@@ -280,17 +408,37 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-// A close during a run shuts the port, so the run fails at its next wait and
-// unwinds without further boxes; the window then closes (RunExclusive).
+// Closing while the receiver's flash is written asks first, without holding
+// up the run; closing at any other time during a run, or answering "Stop",
+// shuts the port, so the run fails at its next wait and unwinds without
+// further boxes; the window then closes (RunExclusive).
 void frmMain::closeEvent(QCloseEvent* event) {
   if (!link_busy_) {
     event->accept();
     return;
   }
+  event->ignore();
+  if (close_pending_ || stop_question_open_) return;
+  if (!runs_.Status().WritesFlash()) {
+    StopRunAndClose();
+    return;
+  }
+  stop_question_open_ = true;
+  messages_.AskWithoutWaiting(StopWritingQuestion(), [this](bool stop) {
+    stop_question_open_ = false;
+    if (stop) StopRunAndClose();
+  });
+}
+
+// The run may have ended while the question was open: then just close.
+void frmMain::StopRunAndClose() {
+  if (!link_busy_) {
+    close();
+    return;
+  }
   close_pending_ = true;
   port_.Shut();
   messages_.Silence();
-  event->ignore();
 }
 
 // Window decorations are known only once the window is shown; the outer size

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,7 +15,10 @@
 #include <string>
 
 #include "app/ClosableSeams.h"
-#include "app/ImageSourceLabel.h"
+#include "app/ElidedLabel.h"
+#include "app/RunLog.h"
+#include "app/RunRecorder.h"
+#include "app/RunStatus.h"
 #include "app/ServicePanel.h"
 #include "app/UpdateRun.h"
 #include "app/WidgetView.h"
@@ -42,6 +47,13 @@ struct FormSeams {
   // Whether a device is a pseudo-terminal (the simulated receiver's); none
   // is when not given.
   std::function<bool(const std::string&)> is_pseudo_terminal = {};
+  // The folder of the run logs; tests give a temporary one.
+  QString log_folder = {};
+  // Opens a folder in the desktop's file manager ("Show log folder").
+  std::function<void(const QString&)> open_folder = {};
+  // What the system tells of a device (description, USB ids, serial number)
+  // for the run log; nothing when not given.
+  std::function<std::string(const std::string&)> describe_device = {};
 };
 
 class frmMain : public QMainWindow {
@@ -58,6 +70,11 @@ class frmMain : public QMainWindow {
   // Handlers, named after their control and event.
   void mnuCom_Click(int index);
   void Text1_DblClick();
+  // The version label counts its own double-clicks; the fifth reveals the
+  // service controls as Text1's does, and grows the window to show them.
+  void Label1_DblClick();
+  void mnuShowLogFolder_Click();
+  void mnuAbout_Click();
   void txtPinNumber_Change();
   void cmdStart_Click();
   void cmdMacro_Click(int index);
@@ -95,30 +112,51 @@ class frmMain : public QMainWindow {
   // True when Start would write the stand-in to a port that is not the
   // simulated receiver's pseudo-terminal.
   bool StandInNeedsConfirmation() const;
-  void RefreshPortTips();
+  void RefreshPortItems();
   void SpeedOption_Toggled();
+  std::array<QWidget*, 7> ServiceControls() const;
+  void StopRunAndClose();
+  void RevealServiceControls();
+  void GrowToShowServiceControls();
+  // After a menu closes or a run ends, Space presses Start again.
+  void FocusStart();
   // The port, timer and reply buffer serve one procedure at a time, and a
   // wait keeps the window's events flowing: while one procedure runs, every
   // other control that would start one does nothing.
-  void RunExclusive(const std::function<void()>& procedure);
+  // `what` names the run in the log ("Start", "Command8").
+  void RunExclusive(const std::string& what, const std::function<void()>& procedure);
+  // The port checked when a run starts serves the whole run.
+  void BeginRun(const std::string& what);
+  void EndRun();
+  int CheckedPortNumber() const;
+  RunHeader HeaderOfRun(const std::string& what) const;
+  void ShowRunStatus(const std::string& text);
 
   std::unique_ptr<Ui::frmMain> ui_;
   ClosablePort port_;
   ClosableMessages messages_;
   std::function<std::optional<std::string>(int)> device_for_port_;
   std::function<bool(const std::string&)> is_pseudo_terminal_;
-  ImageSourceLabel* image_source_ = nullptr;  // owned by the status bar
+  QString log_folder_;
+  std::function<void(const QString&)> open_folder_;
+  std::function<std::string(const std::string&)> describe_device_;
+  ElidedLabel* image_source_ = nullptr;  // owned by the status bar
+  ElidedLabel* run_status_ = nullptr;    // owned by the status bar
   bool file_loaded_ = false;
   std::unique_ptr<MemoryImage> image_;
   std::unique_ptr<FirmwareLines> firmware_lines_;
   WidgetView view_;
   RadioLink link_;
   FlashProgrammer flash_;
+  RunRecorder runs_;
   UpdateRun run_;
   ServicePanel panel_;
   std::int16_t hidden_activate_counter_ = 0;
+  std::int16_t version_label_clicks_ = 0;
   bool link_busy_ = false;
+  int run_port_ = kFirstMenuPort;  // the port of the run going on or the last one
   bool close_pending_ = false;
+  bool stop_question_open_ = false;
   bool shown_once_ = false;
 };
 

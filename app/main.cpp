@@ -4,8 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "app/LogFile.h"
 #include "app/QtMessageBox.h"
 #include "app/frmMain.h"
+#include "link/platform/PortInventory.h"
 #include "link/platform/PortNames.h"
 #include "link/platform/PseudoTerminal.h"
 #include "link/platform/QtEventPump.h"
@@ -48,12 +53,18 @@ int main(int argc, char* argv[]) {
   QtMessageHandler default_handler = qInstallMessageHandler(ReportFatal);
   QApplication application(argc, argv);
   qInstallMessageHandler(default_handler);
+  // The name of the data folder that holds the run logs.
+  QApplication::setApplicationName(QStringLiteral("vk-n52"));
 
   vk::QtSerialPort port;
   vk::QtReplyTimer timer;
   vk::QtEventPump events;
   vk::QtMessageBox messages;
-  vk::frmMain window({port, timer, events, messages, vk::DeviceForPort, vk::IsPseudoTerminal});
+  vk::frmMain window({port, timer, events, messages, vk::DeviceForPort, vk::IsPseudoTerminal,
+                      vk::DefaultLogFolder(), [](const QString& folder) {
+                        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+                      },
+                      vk::DeviceDetailsNow});
   messages.SetParent(&window);
   window.show();
   return application.exec();

@@ -1,21 +1,8 @@
 #include "cli/EngineWatcher.h"
 
-#include <cstdio>
+#include "app/ExchangeText.h"
 
 namespace vk::cli {
-namespace {
-
-std::string ExchangeLine(const ExchangeRecord& exchange) {
-  char line[160];
-  std::snprintf(line, sizeof line,
-                "%s at %d bit/s, attempt %d: %d bytes out, %d in, result %d, %.1f ms",
-                exchange.name.c_str(), BitsPerSecond(exchange.speed), exchange.attempt,
-                exchange.bytes_out, exchange.bytes_in, static_cast<int>(exchange.result),
-                static_cast<double>(exchange.duration.count()) / 1000);
-  return line;
-}
-
-}  // namespace
 
 EngineWatcher::EngineWatcher(StatusSink& sink) : sink_(sink) { status_.started = Clock::now(); }
 
@@ -69,7 +56,7 @@ void EngineWatcher::ExchangeDone(const ExchangeRecord& exchange) {
     block_attempts_[current_block_line_] = exchange.attempt;
     if (exchange.result == kReplyPg) ++blocks_accepted_;
   }
-  sink_.Log(ExchangeLine(exchange));
+  sink_.Log(ExchangeLogLine(exchange));
 }
 
 void EngineWatcher::Enter(PortPhase phase) {

@@ -11,6 +11,8 @@ set -euo pipefail
 #     srec_cat for bench/image/compare_srec_cat.sh
 #   the window's face away from Windows: IPA P Gothic
 #   a virtual display for scripts/run.sh without one: xvfb-run (xvfb, xauth)
+#   looking at the window under a window manager on that display: openbox,
+#     xdotool to press its buttons, imagemagick's import for screenshots
 #   image/firmware/generate_firmware.py: python3
 packages=(
   build-essential cmake ninja-build clang libclang-rt-dev
@@ -18,6 +20,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev srecord
   fonts-ipafont-gothic
   xvfb xauth
+  openbox xdotool imagemagick
   python3
   dpkg-dev file lintian desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix googletest wine64

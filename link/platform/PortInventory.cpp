@@ -30,12 +30,9 @@ std::string UsbIds(const ListedDevice& device) {
 }
 
 std::string DeviceLine(const DeviceReport& report) {
-  const ListedDevice& device = report.device;
-  std::string line = device.location;
-  for (const std::string& detail :
-       {device.description, device.manufacturer, UsbIds(device),
-        device.serial_number.empty() ? "" : "serial " + device.serial_number})
-    if (!detail.empty()) line += "  " + detail;
+  std::string line = report.device.location;
+  const std::string details = DeviceDetails(report.device, "  ");
+  if (!details.empty()) line += "  " + details;
   if (report.skipped) return line + "  -- no port number: " + *report.skipped;
   if (report.fault) return line + "  -- cannot be opened: " + PortFaultCause(*report.fault);
   return line + "  -- can be opened";
@@ -49,6 +46,21 @@ std::string PortLine(const PortReport& report) {
 }
 
 }  // namespace
+
+std::string DeviceDetails(const ListedDevice& device, std::string_view separator) {
+  std::string details;
+  for (const std::string& detail :
+       {device.description, device.manufacturer, UsbIds(device),
+        device.serial_number.empty() ? "" : "serial " + device.serial_number})
+    if (!detail.empty()) details += (details.empty() ? "" : std::string(separator)) + detail;
+  return details;
+}
+
+std::string DeviceDetailsNow(const std::string& location) {
+  for (const ListedDevice& device : ListDevices())
+    if (device.location == location) return DeviceDetails(device, ", ");
+  return {};
+}
 
 #ifndef _WIN32
 PortInventory TakePortInventory(const std::vector<ListedDevice>& listed,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/PortFault.h"
@@ -55,6 +56,13 @@ PortInventory TakePortInventory();
 
 // Devices the system lists now, with their descriptions.
 std::vector<ListedDevice> ListDevices();
+
+// What the system tells of a device besides its location: description,
+// manufacturer, USB vendor:product and serial number, those it knows, joined
+// by `separator`.
+std::string DeviceDetails(const ListedDevice& device, std::string_view separator);
+// The same for the listed device at `location` now; empty when not listed.
+std::string DeviceDetailsNow(const std::string& location);
 
 // The inventory as text, one line per port and per device.
 std::string FormatPortInventory(const PortInventory& inventory);

@@ -2,6 +2,9 @@
 
 #include <QCursor>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+#include <fstream>
 
 namespace vk::test {
 
@@ -54,9 +57,44 @@ void WindowFixture::Build(sim::ReceiverOptions options, int receiver_port) {
                     if (found == devices_.end()) return std::nullopt;
                     return found->second;
                   },
-                  [this](const std::string& device) { return pseudo_terminals_.contains(device); }};
+                  [this](const std::string& device) { return pseudo_terminals_.contains(device); },
+                  log_folder_,
+                  [this](const QString& folder) { opened_folders_ << folder; }};
   window_ = std::make_unique<frmMain>(std::move(seams));
   messages_.Watch(window_.get());
+}
+
+void WindowFixture::AfterPackets(int packets, std::function<void()> action) {
+  DuringNextWait([this, packets, action = std::move(action)]() mutable {
+    if (Host().Model().AcceptedPackets() >= packets) {
+      action();
+    } else {
+      AfterPackets(packets, std::move(action));
+    }
+  });
+}
+
+void WindowFixture::LoadSmallImage() {
+  const QString path = data_folder_.filePath("small.mot");
+  std::ofstream(path.toStdString(), std::ios::binary)
+      << "S2140800000102030405060708090A0B0C0D0E0F105B\r\n"
+         "S2140804001112131415161718191A1B1C1D1E1F2057\r\n"
+         "S2060C0000A5A5A3\r\n";
+  auto data = std::make_unique<QMimeData>();
+  data->setUrls({QUrl::fromLocalFile(path)});
+  Window().Text3_OLEDragDrop(*data);
+  ASSERT_TRUE(messages_.Shown().empty());
+}
+
+bool WindowFixture::FlashHoldsImage() {
+  for (int line = MemoryImage::kFirstLine; line < 0xFF00; ++line) {
+    if (!Window().Image().LineUsed(line)) continue;
+    for (int column = 0; column < MemoryImage::kLineSize; ++column) {
+      if (Host().Model().FlashByte(line * 16 + column) != Window().Image().Cell(line, column))
+        return false;
+    }
+  }
+  return true;
 }
 
 void WindowFixture::ShowWindow() {

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
@@ -90,8 +91,21 @@ class WindowFixture : public ::testing::Test {
 
   // Runs once in a pass of the next wait, in the middle of an exchange.
   void DuringNextWait(std::function<void()> action) { during_wait_ = std::move(action); }
+  // Runs once in the first pass of a wait after `packets` loader packets
+  // were accepted: in the middle of programming, for instance.
+  void AfterPackets(int packets, std::function<void()> action);
+
+  // A small image keeps the runs short: three blocks with data (first lines
+  // 0x8000, 0x8040 and 0xC000), one of them in the middle of the flash.
+  void LoadSmallImage();
+  // Whether the receiver's flash holds the window's image below the top block.
+  bool FlashHoldsImage();
 
   BoxRecorder messages_;
+  // The run logs go to a fresh temporary folder, never the real home.
+  QTemporaryDir data_folder_;
+  QString log_folder_ = data_folder_.filePath(QStringLiteral("logs"));
+  QStringList opened_folders_;  // what "Show log folder" asked to open
   std::map<int, std::string> devices_;
   std::set<std::string> pseudo_terminals_;
 

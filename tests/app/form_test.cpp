@@ -9,7 +9,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -22,6 +24,7 @@
 #include <QUrl>
 #include <fstream>
 
+#include "app/CloseQuestion.h"
 #include "app/ImageMessages.h"
 #include "app/QtMessageBox.h"
 #include "image/FirmwareLines.h"
@@ -88,11 +91,19 @@ class FormTest : public WindowFixture {
     return checked;
   }
 
-  void DoubleClickStatusBox() {
-    auto* box = Control<QLineEdit>("Text1");
-    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &click);
+  void DoubleClickStatusBox() { DoubleClick(Control<QLineEdit>("Text1")); }
+
+  static void DoubleClick(QWidget* control) {
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5),
+                      control->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(control, &click);
+  }
+
+  // True when the control lies wholly inside the window's client area.
+  bool InsideWindow(const QWidget* control) const {
+    const QRect on_window(control->mapTo(&Window(), QPoint(0, 0)), control->size());
+    return Window().rect().contains(on_window);
   }
 
   // The layout keeps the drop box hidden; a drop reaches it only once shown.
@@ -215,7 +226,9 @@ TEST_F(FormTest, PortItemsNameTheirDeviceWhenTheMenuOpens) {
   emit menu->aboutToShow();
   EXPECT_EQ(menu->actions().at(2)->toolTip(), "COM3 opens /dev/ttyUSB0");
   EXPECT_EQ(menu->actions().at(0)->toolTip(), "COM1: no device");
-  EXPECT_EQ(menu->actions().at(2)->text(), "COM3");
+  // The right-hand column names the device, or says there is none.
+  EXPECT_EQ(menu->actions().at(2)->text(), "COM3\tttyUSB0");
+  EXPECT_EQ(menu->actions().at(0)->text(), "COM1\tno device");
   // Plugged in later: the next opening of the menu shows it.
   devices_[1] = "/dev/pts/4";
   emit menu->aboutToShow();
@@ -230,6 +243,67 @@ TEST_F(FormTest, FifthDoubleClickRevealsTheSevenServiceControls) {
   EXPECT_EQ(VisibleControls(), QStringList({"Label1", "cmdStart"}) + kRevealed);
   DoubleClickStatusBox();
   EXPECT_EQ(VisibleControls(), QStringList({"Label1", "cmdStart"}) + kRevealed);
+}
+
+// The status box is hidden, so the version label has a count of its own; its
+// fifth double-click also grows the window until the revealed controls fit.
+TEST_F(FormTest, FifthDoubleClickOnTheVersionLabelRevealsAndShowsTheServiceControls) {
+  ShowWindow();
+  const QSize startup = Window().size();
+  auto* label = Control<QLabel>("Label1");
+  for (int click = 1; click <= 4; ++click) DoubleClick(label);
+  EXPECT_EQ(VisibleControls(), QStringList({"Label1", "cmdStart"}));
+  EXPECT_EQ(Window().size(), startup);
+  DoubleClick(label);
+  EXPECT_EQ(VisibleControls(), QStringList({"Label1", "cmdStart"}) + kRevealed);
+  for (const QString& name : kRevealed) EXPECT_TRUE(InsideWindow(Control<QWidget>(name))) << name.toStdString();
+  EXPECT_FALSE(Window().statusBar()->geometry().intersects(
+      QRect(Control<QWidget>("Command10")->mapTo(&Window(), QPoint(0, 0)),
+            Control<QWidget>("Command10")->size())));
+  // The status box keeps its own count: four more on it show nothing new.
+  for (int click = 1; click <= 4; ++click) DoubleClickStatusBox();
+  EXPECT_EQ(VisibleControls(), QStringList({"Label1", "cmdStart"}) + kRevealed);
+}
+
+TEST_F(FormTest, HelpMenuShowsTheLogFolderAndTellsAboutTheTool) {
+  auto* help = Control<QMenu>("mnuHelp");
+  const QList<QAction*> menus = Window().menuBar()->actions();
+  ASSERT_EQ(menus.size(), 2);
+  EXPECT_EQ(menus[0]->text(), "COM");  // the port menu keeps its place
+  EXPECT_EQ(menus[1]->menu(), help);
+  EXPECT_EQ(help->actions().at(0)->text(), "Show log folder");
+  EXPECT_EQ(help->actions().at(1)->text(), "About");
+
+  Control<QAction>("mnuAbout")->trigger();
+  ASSERT_EQ(messages_.Messages().size(), 1u);
+  const Message about = messages_.Messages()[0];
+  EXPECT_EQ(about.text, "VK-N52 firmware update " + std::string(VK_VERSION));
+  EXPECT_EQ(about.style, kPlainMessage);
+  EXPECT_NE(about.detail.find(Window().ImageSourceText().toStdString()), std::string::npos);
+  EXPECT_NE(about.detail.find("Qt " + std::string(qVersion())), std::string::npos);
+  EXPECT_NE(about.detail.find(log_folder_.toStdString()), std::string::npos);
+
+  // The folder is made when missing, so the file manager has something to open.
+  ASSERT_FALSE(QDir(log_folder_).exists());
+  Control<QAction>("mnuShowLogFolder")->trigger();
+  EXPECT_EQ(opened_folders_, QStringList{log_folder_});
+  EXPECT_TRUE(QDir(log_folder_).exists());
+}
+
+// Opening a menu takes the keyboard focus; once it closes, Space presses
+// Start again.
+TEST_F(FormTest, FocusReturnsToStartAfterAMenuCloses) {
+  ShowWindow();
+  Window().activateWindow();
+  QApplication::setActiveWindow(&Window());
+  auto* start = Control<QPushButton>("cmdStart");
+  for (const char* name : {"mnuSetting", "mnuPort", "mnuHelp"}) {
+    Window().menuBar()->setFocus();
+    ASSERT_FALSE(start->hasFocus()) << name;
+    emit Control<QMenu>(name)->aboutToHide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(start->hasFocus()) << name;
+  }
 }
 
 TEST_F(FormTest, StartCaptionShowsWhetherTheServiceCodeIsEntered) {
@@ -351,6 +425,7 @@ struct SeenBox {
   QString text, detail, title;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QList<QMessageBox::StandardButton> buttons;
+  QStringList button_texts;  // sorted
   QMessageBox::StandardButton default_button = QMessageBox::NoButton;
   bool modal = false;
   int width = 0;
@@ -368,16 +443,23 @@ SeenBox Watch(ShowBox show_box, QMessageBox::StandardButton press) {
     seen.detail = box->informativeText();
     seen.title = box->windowTitle();
     seen.icon = box->icon();
-    for (QAbstractButton* button : box->buttons()) seen.buttons << box->standardButton(button);
+    for (QAbstractButton* button : box->buttons()) {
+      seen.buttons << box->standardButton(button);
+      seen.button_texts << button->text();
+    }
+    seen.button_texts.sort();
     if (box->defaultButton() != nullptr) {
       seen.default_button = box->standardButton(box->defaultButton());
     }
     seen.modal = box->isModal();
     seen.width = box->width();
     box->button(press)->click();
+    closer.stop();
   });
   closer.start();
   show_box();
+  // A box that does not wait is answered by the loop that runs next.
+  while (closer.isActive()) QCoreApplication::processEvents();
   return seen;
 }
 
@@ -425,6 +507,22 @@ TEST_F(FormTest, QuestionOffersYesAndNoWithNoAsTheDefault) {
   EXPECT_EQ(seen.default_button, QMessageBox::No);
   Watch([&] { answer = boxes.Ask(question); }, QMessageBox::Yes);
   EXPECT_TRUE(answer);
+}
+
+// Closing during a write: "Stop" and "Keep going", and the user's Enter or
+// Escape keeps going.
+TEST_F(FormTest, StopQuestionKeepsGoingUnlessStopIsPressed) {
+  QtMessageBox boxes(&Window());
+  for (const QMessageBox::StandardButton pressed : {QMessageBox::No, QMessageBox::Yes}) {
+    bool stop = pressed != QMessageBox::Yes;
+    const SeenBox seen = Watch(
+        [&] { boxes.AskWithoutWaiting(StopWritingQuestion(), [&](bool answer) { stop = answer; }); },
+        pressed);
+    EXPECT_EQ(stop, pressed == QMessageBox::Yes);
+    EXPECT_EQ(seen.text.toStdString(), StopWritingQuestion().text);
+    EXPECT_EQ(seen.default_button, QMessageBox::No);
+    EXPECT_EQ(seen.button_texts, QStringList({"Keep going", "Stop"}));
+  }
 }
 
 // Start asks before it writes the stand-in to a port that is not the

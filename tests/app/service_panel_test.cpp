@@ -22,7 +22,9 @@ namespace vk::test {
 namespace {
 
 Message Ok(const char* text) { return {text, "OK", kPlainMessage}; }
-Message Ng(const char* text) { return {text, "NG", kExclamationMessage}; }
+Message Ng(const char* text, std::string cause = {}) {
+  return {text, "NG", kExclamationMessage, std::move(cause)};
+}
 
 // Logs the guard around a step, with the box in between.
 class GuardLog : public PanelView {
@@ -177,7 +179,12 @@ TEST_F(ServicePanelTest, ConnectSwitchesToTheLoaderAndSilenceFails) {
 
   Build({.faults = {.silent = true}});
   Window().ServiceStep_Click(Button::kLoaderErase);
-  EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ng("Erase failed.")});
+  EXPECT_EQ(messages_.Messages(),
+            std::vector<Message>{Ng(
+                "Erase failed.",
+                "Nothing answered on COM1 at 57600 bit/s. Check that the receiver is switched on "
+                "and its cable plugged in at both ends, and that COM1 is the receiver's adapter "
+                "(the port menu shows where each port leads).")});
   EXPECT_TRUE(Button("Command8")->isEnabled());
 }
 
@@ -260,13 +267,16 @@ TEST_F(ServicePanelTest, NothingElseStartsWhileARunTalksToTheReceiver) {
   EXPECT_EQ(messages_.Shown().size(), 2u);
 }
 
-TEST_F(ServicePanelTest, PortChosenDuringARunTakesEffectAtTheNextOpening) {
+// The port checked when a step starts serves the whole step; one chosen
+// meanwhile serves the next.
+TEST_F(ServicePanelTest, PortChosenDuringAStepServesTheNextStep) {
   Build({.line_speed = 57600, .start_in_loader = true});
   DuringNextWait([&] { Window().mnuCom_Click(2); });
   Window().ServiceStep_Click(Button::kLoaderErase);
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ok("Erased.")});
   Window().ServiceStep_Click(Button::kLoaderFinish);
-  EXPECT_EQ(messages_.Messages().back(), Ng("Disconnect failed."));
+  EXPECT_EQ(messages_.Messages().back().text, "Disconnect failed.");
+  EXPECT_EQ(Host().Port().PortName(), "COM2");
 }
 
 // Closing the window in the middle of a run ends the run at its next wait,

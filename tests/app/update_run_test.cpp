@@ -24,7 +24,9 @@ namespace {
 using std::chrono::milliseconds;
 
 const Message kCompleted{"Completed.", "OK", kPlainMessage};
-Message Ng(const char* text) { return {text, "NG", kExclamationMessage}; }
+Message Ng(const char* text, std::string cause = {}) {
+  return {text, "NG", kExclamationMessage, std::move(cause)};
+}
 
 // Exchanges in byte times on the wire: each reply arrives a byte behind what
 // was sent, once for a text command and once for each piece of a packet.
@@ -124,7 +126,12 @@ const StartRow kStartRows[] = {
          ByteTimes(kSmallImageUpdate, 57600)},
     {"NoAnswerAndNoLoader",
      {.faults = {.silent = true}},
-     {Ng("Error-01")},
+     // The specified text first, then where and at which speeds it asked.
+     {Ng("Error-01",
+         "Nothing answered on COM1: not the identification at 9600, 38400 and 57600 bit/s, nor "
+         "the loader at 9600 and 57600 bit/s. Check that the receiver is switched on and its "
+         "cable plugged in at both ends, and that COM1 is the receiver's adapter (the port menu "
+         "shows where each port leads).")},
      2,
      false,
      milliseconds(3 * 500 + 2 * 10000)},
@@ -132,39 +139,12 @@ const StartRow kStartRows[] = {
 
 class StartRunTest : public WindowFixture, public ::testing::WithParamInterface<StartRow> {
  protected:
-  // A small image keeps the runs short: three blocks with data, one of them
-  // in the middle of the flash.
-  void LoadSmallImage() {
-    const QString path = folder_.filePath("small.mot");
-    std::ofstream(path.toStdString(), std::ios::binary)
-        << "S2140800000102030405060708090A0B0C0D0E0F105B\r\n"
-           "S2140804001112131415161718191A1B1C1D1E1F2057\r\n"
-           "S2060C0000A5A5A3\r\n";
-    auto data = std::make_unique<QMimeData>();
-    data->setUrls({QUrl::fromLocalFile(path)});
-    Window().Text3_OLEDragDrop(*data);
-    ASSERT_TRUE(messages_.Shown().empty());
-  }
-
   int SelectedSpeedOption() {
     for (int option = 0; option < 3; ++option) {
       if (Control<QRadioButton>(QString("optBPS_%1").arg(option))->isChecked()) return option;
     }
     return -1;
   }
-
-  bool FlashHoldsImage() {
-    for (int line = MemoryImage::kFirstLine; line < 0xFF00; ++line) {
-      if (!Window().Image().LineUsed(line)) continue;
-      for (int column = 0; column < MemoryImage::kLineSize; ++column) {
-        if (Host().Model().FlashByte(line * 16 + column) != Window().Image().Cell(line, column))
-          return false;
-      }
-    }
-    return true;
-  }
-
-  QTemporaryDir folder_;
 };
 
 TEST_P(StartRunTest, EndsWithItsBoxesAndTheWindowIdle) {
@@ -233,7 +213,7 @@ TEST_F(UpdateDriverTest, TextRouteReportsThroughItsBoxOnly) {
   // With an erased image nothing needs writing and the route completes.
   Build(At(38400));
   Control<QRadioButton>("optBPS_1")->setChecked(true);
-  const QString path = folder_.filePath("erased.mot");
+  const QString path = data_folder_.filePath("erased.mot");
   std::ofstream(path.toStdString(), std::ios::binary) << "S205080000FFF3\r\n";
   auto data = std::make_unique<QMimeData>();
   data->setUrls({QUrl::fromLocalFile(path)});

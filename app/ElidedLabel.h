@@ -1,4 +1,4 @@
-// The status bar's permanent part: which image Start writes. The start-up
+// A status bar text: which image Start writes, where the run is. The start-up
 // window is narrow, so the text is cut with an ellipsis to the room it has
 // and shown whole in the tooltip; it never makes the window wider.
 #pragma once
@@ -8,11 +8,11 @@
 
 namespace vk {
 
-class ImageSourceLabel final : public QLabel {
+class ElidedLabel final : public QLabel {
   Q_OBJECT
 
  public:
-  explicit ImageSourceLabel(QWidget* parent = nullptr);
+  explicit ElidedLabel(const QString& name, QWidget* parent = nullptr);
 
   void SetFullText(const QString& text);
   QString FullText() const { return full_text_; }

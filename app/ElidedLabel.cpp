@@ -1,33 +1,33 @@
-#include "app/ImageSourceLabel.h"
+#include "app/ElidedLabel.h"
 
 #include <QFontMetrics>
 
 namespace vk {
 
-ImageSourceLabel::ImageSourceLabel(QWidget* parent) : QLabel(parent) {
-  setObjectName("imageSource");
+ElidedLabel::ElidedLabel(const QString& name, QWidget* parent) : QLabel(parent) {
+  setObjectName(name);
   setMinimumWidth(1);
 }
 
-void ImageSourceLabel::SetFullText(const QString& text) {
+void ElidedLabel::SetFullText(const QString& text) {
   full_text_ = text;
   setToolTip(text);
   Elide();
   updateGeometry();
 }
 
-QSize ImageSourceLabel::sizeHint() const {
+QSize ElidedLabel::sizeHint() const {
   QSize hint = QLabel::sizeHint();
   hint.setWidth(fontMetrics().horizontalAdvance(full_text_) + width() - contentsRect().width());
   return hint;
 }
 
-void ImageSourceLabel::resizeEvent(QResizeEvent* event) {
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
   Elide();
 }
 
-void ImageSourceLabel::Elide() {
+void ElidedLabel::Elide() {
   setText(fontMetrics().elidedText(full_text_, Qt::ElideRight, contentsRect().width()));
 }
 

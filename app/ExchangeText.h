@@ -1,0 +1,25 @@
+// One exchange with the receiver in words, the same in the window's run log
+// and the command line's: what was sent, at which speed, the bytes each way,
+// the classified answer and how long it took.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "link/LinkEvents.h"
+#include "link/ReplyCodes.h"
+
+namespace vk {
+
+// The receiver's two letters where a code stands for them ("PG"), else what
+// the code means ("no complete reply").
+std::string_view ReplyCodeName(ReplyCode code);
+
+// "program block 0x9000 at 57600 bit/s: out 1032, in 1036, result 5 (PG), 180.2 ms".
+std::string ExchangeText(const ExchangeRecord& exchange);
+
+// A log line: "exchange: ..." for a first attempt, "retry 2: ..." for a
+// repeated one.
+std::string ExchangeLogLine(const ExchangeRecord& exchange);
+
+}  // namespace vk
