@@ -34,10 +34,10 @@ std::string ExchangeText(const ExchangeRecord& exchange) {
   char millis[32];
   std::snprintf(millis, sizeof millis, "%.1f ms",
                 static_cast<double>(exchange.duration.count()) / 1000.0);
-  return exchange.name + " at " + std::to_string(BitsPerSecond(exchange.speed)) +
-         " bit/s: out " + std::to_string(exchange.bytes_out) + ", in " +
-         std::to_string(exchange.bytes_in) + ", result " + std::to_string(exchange.result) +
-         " (" + std::string(ReplyCodeName(exchange.result)) + "), " + millis;
+  return exchange.name + " at " + std::to_string(BitsPerSecond(exchange.speed)) + " bit/s: out " +
+         std::to_string(exchange.bytes_out) + ", in " + std::to_string(exchange.bytes_in) +
+         ", result " + std::to_string(exchange.result) + " (" +
+         std::string(ReplyCodeName(exchange.result)) + "), " + millis;
 }
 
 std::string ExchangeLogLine(const ExchangeRecord& exchange) {

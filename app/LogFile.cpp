@@ -20,9 +20,7 @@ QString FileNameOf(QDate day) {
 
 LogFile::LogFile(QString folder, Clock now) : folder_(std::move(folder)), now_(std::move(now)) {}
 
-QString LogFile::CurrentPath() const {
-  return QDir(folder_).filePath(FileNameOf(now_().date()));
-}
+QString LogFile::CurrentPath() const { return QDir(folder_).filePath(FileNameOf(now_().date())); }
 
 QDate LogFile::DayOfFileName(const QString& name) {
   const QString prefix = QString::fromLatin1(kFilePrefix);

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/MessageBox.h"
 #include "app/Outcome.h"
 #include "app/PanelView.h"
-#include "app/MessageBox.h"
 
 namespace vk {
 

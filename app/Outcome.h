@@ -19,11 +19,11 @@ enum class Outcome {
   kLoaderStepFailed,    // a loader step failed: no box of its own
   kNotRun,              // no such route: nothing sent, no box
   // The Start run, after identification.
-  kSwitchRefused,          // "Connect failed.", then "Error-00"
-  kUpdateFailed,           // "Error-00": identified, but erase, program or finish failed
-  kRegionError,            // "Region error"
-  kNoLoaderAnswered,       // "Error-01": no answer to identification, nor at 9600 or 57600 in the loader
-  kIdentificationFailed,   // "Error-02": an identification answer other than OK, RE or silence
+  kSwitchRefused,     // "Connect failed.", then "Error-00"
+  kUpdateFailed,      // "Error-00": identified, but erase, program or finish failed
+  kRegionError,       // "Region error"
+  kNoLoaderAnswered,  // "Error-01": no answer to identification, nor at 9600 or 57600 in the loader
+  kIdentificationFailed,  // "Error-02": an identification answer other than OK, RE or silence
 };
 
 // The boxes of an outcome, in the order they are shown (none, one or two).

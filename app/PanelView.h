@@ -14,21 +14,21 @@ namespace vk {
 // The buttons the runs enable and disable, by what they do. The window maps
 // each to its control (cmdStart, Command1, ...) in one table.
 enum class Button {
-  kStart,              // cmdStart
-  kOpenTextLink,       // Command1
-  kTextErase,          // cmbErase
-  kTextWrite,          // cmbWrite
-  kTextEnd,            // cmbEnd
-  kOpenPrefixedLink,   // Command4
-  kPrefixedErase,      // Command7
-  kPrefixedWrite,      // Command6
-  kPrefixedEnd,        // Command5
-  kSwitchToLoader,     // Command11
-  kLoaderErase,        // Command8
-  kLoaderProgram,      // Command9
-  kLoaderFinish,       // Command10
-  kLoaderOnlyUpdate,   // Command3, "R"
-  kPortControl,        // Command2, "GO"
+  kStart,             // cmdStart
+  kOpenTextLink,      // Command1
+  kTextErase,         // cmbErase
+  kTextWrite,         // cmbWrite
+  kTextEnd,           // cmbEnd
+  kOpenPrefixedLink,  // Command4
+  kPrefixedErase,     // Command7
+  kPrefixedWrite,     // Command6
+  kPrefixedEnd,       // Command5
+  kSwitchToLoader,    // Command11
+  kLoaderErase,       // Command8
+  kLoaderProgram,     // Command9
+  kLoaderFinish,      // Command10
+  kLoaderOnlyUpdate,  // Command3, "R"
+  kPortControl,       // Command2, "GO"
 };
 inline constexpr int kButtonCount = static_cast<int>(Button::kPortControl) + 1;
 

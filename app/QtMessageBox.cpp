@@ -75,16 +75,15 @@ bool QtMessageBox::Ask(const Message& question) {
 }
 
 void QtMessageBox::AskWithoutWaiting(const Message& question, std::function<void(bool)> answered) {
-  auto* box = new QMessageBox(IconForStyle(question.style), QString::fromStdString(question.title),
-                              QString::fromStdString(question.text), QMessageBox::NoButton,
-                              parent_);
+  auto* box =
+      new QMessageBox(IconForStyle(question.style), QString::fromStdString(question.title),
+                      QString::fromStdString(question.text), QMessageBox::NoButton, parent_);
   box->setAttribute(Qt::WA_DeleteOnClose);
   AddAnswers(*box, question);
   Prepare(*box, question);
-  QObject::connect(box, &QMessageBox::finished, box,
-                   [answered = std::move(answered)](int result) {
-                     answered(result == QMessageBox::Yes);
-                   });
+  QObject::connect(box, &QMessageBox::finished, box, [answered = std::move(answered)](int result) {
+    answered(result == QMessageBox::Yes);
+  });
   box->open();
 }
 

@@ -33,7 +33,9 @@ std::string WhatWasAsked(const RunFacts& facts) {
 std::string SilentReceiver(const RunFacts& facts) {
   return "Nothing answered on " + PortAndDevice(facts) + WhatWasAsked(facts) +
          ". Check that the receiver is switched on and its cable plugged in at both ends, and "
-         "that " + facts.port + " is the receiver's adapter (the port menu shows where each "
+         "that " +
+         facts.port +
+         " is the receiver's adapter (the port menu shows where each "
          "port leads).";
 }
 

@@ -13,9 +13,9 @@
 namespace vk {
 
 struct RunHeader {
-  std::string what;   // "Start", "Erase (Command8)", ...
-  std::string image;  // which image is written, with its sum
-  std::string port;   // "COM1"
+  std::string what;            // "Start", "Erase (Command8)", ...
+  std::string image;           // which image is written, with its sum
+  std::string port;            // "COM1"
   std::string device;          // the device the port leads to; empty for none
   std::string device_details;  // description, USB ids and serial number, when known
 };
@@ -27,8 +27,7 @@ class RunLog {
   // Prunes old days first, so a long-lived window keeps the folder small.
   void Begin(const RunHeader& header);
   void Write(const std::string& line);
-  void End(const std::string& outcome, const std::string& cause,
-           std::chrono::microseconds taken);
+  void End(const std::string& outcome, const std::string& cause, std::chrono::microseconds taken);
 
  private:
   LogFile& file_;

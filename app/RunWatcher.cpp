@@ -10,9 +10,7 @@ namespace {
 // A run that ends without a box: a loader step of "R" or a macro failed.
 constexpr std::string_view kNoBoxOutcome = "Not completed";
 
-bool Answered(ReplyCode result) {
-  return result != kNoCompleteReply && result != kProcedureError;
-}
+bool Answered(ReplyCode result) { return result != kNoCompleteReply && result != kProcedureError; }
 
 }  // namespace
 

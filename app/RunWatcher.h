@@ -23,8 +23,7 @@ class RunWatcher final : public UpdateEvents {
 
   // `widgets` gets every event first; times are read from `clock`; every
   // change of the status line goes to `show_status`.
-  RunWatcher(UpdateEvents& widgets, RunLog& log, const ReplyTimer& clock,
-             StatusShown show_status);
+  RunWatcher(UpdateEvents& widgets, RunLog& log, const ReplyTimer& clock, StatusShown show_status);
 
   // A run on `header.port` starts: the status line, the log's header and
   // the facts start afresh.
@@ -60,7 +59,8 @@ class RunWatcher final : public UpdateEvents {
   std::chrono::microseconds started_{0};
   bool running_ = false;
   bool programmed_ = false;
-  std::optional<std::chrono::microseconds> finished_at_;  // when the engine ended  // the loader's program step ran in this run
+  std::optional<std::chrono::microseconds>
+      finished_at_;  // when the engine ended  // the loader's program step ran in this run
   LineSpeed speed_ = kStartUpSpeed;  // of the last exchange
 };
 

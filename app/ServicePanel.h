@@ -6,14 +6,14 @@
 // meanwhile.
 #pragma once
 
-#include <span>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "app/MessageBox.h"
 #include "app/PanelView.h"
 #include "app/UpdateRun.h"
 #include "flash/FlashProgrammer.h"
-#include "app/MessageBox.h"
 #include "link/RadioLink.h"
 #include "link/TextCommands.h"
 

@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QStatusBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -243,7 +243,8 @@ void frmMain::GrowToShowServiceControls() {
   QRect covered;
   for (const QWidget* control : ServiceControls()) covered |= control->geometry();
   const QPoint corner = ui_->centralwidget->mapTo(this, covered.bottomRight());
-  const QSize needed(corner.x() + kRevealMargin, corner.y() + kRevealMargin + statusBar()->height());
+  const QSize needed(corner.x() + kRevealMargin,
+                     corner.y() + kRevealMargin + statusBar()->height());
   resize(size().expandedTo(needed));
 }
 
@@ -360,8 +361,11 @@ void frmMain::EndRun() {
 }
 
 RunHeader frmMain::HeaderOfRun(const std::string& what) const {
-  RunHeader header{.what = what, .image = ImageSourceText().toStdString(),
-                   .port = MenuPortName(run_port_), .device = {}, .device_details = {}};
+  RunHeader header{.what = what,
+                   .image = ImageSourceText().toStdString(),
+                   .port = MenuPortName(run_port_),
+                   .device = {},
+                   .device_details = {}};
   if (!file_loaded_) {
     header.image += ", sum " + SumText(RangeCheckSum(*image_, MemoryImage::kFirstAddress,
                                                      MemoryImage::kLastAddress));

@@ -23,10 +23,10 @@
 #include "app/UpdateRun.h"
 #include "app/WidgetView.h"
 #include "flash/FlashProgrammer.h"
-#include "link/ReplyTimer.h"
 #include "image/FirmwareLines.h"
 #include "image/MemoryImage.h"
 #include "link/RadioLink.h"
+#include "link/ReplyTimer.h"
 
 class QMimeData;
 class QDragEnterEvent;

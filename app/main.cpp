@@ -60,11 +60,11 @@ int main(int argc, char* argv[]) {
   vk::QtReplyTimer timer;
   vk::QtEventPump events;
   vk::QtMessageBox messages;
-  vk::frmMain window({port, timer, events, messages, vk::DeviceForPort, vk::IsPseudoTerminal,
-                      vk::DefaultLogFolder(), [](const QString& folder) {
-                        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-                      },
-                      vk::DeviceDetailsNow});
+  vk::frmMain window(
+      {port, timer, events, messages, vk::DeviceForPort, vk::IsPseudoTerminal,
+       vk::DefaultLogFolder(),
+       [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); },
+       vk::DeviceDetailsNow});
   messages.SetParent(&window);
   window.show();
   return application.exec();

@@ -23,7 +23,9 @@ struct AttemptPlan {
   // which no classified answer is.
   std::array<ReplyCode, 3> accepted = {kProcedureError, kProcedureError, kProcedureError};
 
-  bool Takes(ReplyCode answer) const { return std::ranges::find(accepted, answer) != accepted.end(); }
+  bool Takes(ReplyCode answer) const {
+    return std::ranges::find(accepted, answer) != accepted.end();
+  }
 };
 
 // What one attempt's sending gave: the count of the reply to judge, or

@@ -48,7 +48,9 @@ AttemptPlan ControlPlan(LinkMode route) {
 
 AttemptPlan LinePlan(LinkMode route) {
   const FrameReply& reply = FrameReplyOf(route);
-  return {kFrameAttempts, reply.reply_size, reply.answer_offset,
+  return {kFrameAttempts,
+          reply.reply_size,
+          reply.answer_offset,
           {kReplyOk, kProcedureError, kProcedureError}};
 }
 

@@ -22,7 +22,7 @@ struct ExchangeRecord {
   // The classified answer; kNoCompleteReply when the reply came short, and
   // kProcedureError when the port failed during the exchange.
   ReplyCode result = kNoCompleteReply;
-  int attempt = 1;  // counted from 1 within its procedure
+  int attempt = 1;                        // counted from 1 within its procedure
   std::chrono::microseconds duration{0};  // on the reply timer's clock
 };
 

@@ -27,8 +27,7 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 // "COM3 is /dev/ttyUSB0" or "COM3 (the link ~/.config/... to /dev/ttyUSB0)".
 std::string PortAndDevice(const PortFault& fault) {
   if (fault.port.empty()) return fault.device;
-  if (!fault.link.empty())
-    return fault.port + " is the link " + fault.link + " to " + fault.device;
+  if (!fault.link.empty()) return fault.port + " is the link " + fault.link + " to " + fault.device;
   return fault.port + " is " + fault.device;
 }
 

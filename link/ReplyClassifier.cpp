@@ -46,8 +46,7 @@ bool Holds(const Bytes& reply, int offset, int length) {
 }
 
 template <std::size_t N>
-ReplyCode LookUp(const std::array<StatusEntry, N>& table, std::uint8_t first,
-                    std::uint8_t second) {
+ReplyCode LookUp(const std::array<StatusEntry, N>& table, std::uint8_t first, std::uint8_t second) {
   for (const StatusEntry& entry : table) {
     if (first == entry.first && second == entry.second) return entry.code;
   }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "link/PortFault.h"
 #include "link/LineSpeeds.h"
+#include "link/PortFault.h"
 
 namespace vk {
 

@@ -50,7 +50,8 @@ double ProcessCpuSeconds() {
 // "turnaround count=N median_us=M p99_us=P max_us=X" lines of --report-gaps.
 std::map<std::string, double> GapFigures(const std::string& output) {
   std::map<std::string, double> figures;
-  const std::regex line(R"((turnaround|piece-pause|receiver-wake-late) count=\d+ median_us=(\d+) p99_us=(\d+) max_us=(\d+) over_5ms=(\d+))");
+  const std::regex line(
+      R"((turnaround|piece-pause|receiver-wake-late) count=\d+ median_us=(\d+) p99_us=(\d+) max_us=(\d+) over_5ms=(\d+))");
   for (std::sregex_iterator match(output.begin(), output.end(), line), end; match != end; ++match) {
     const std::string kind = (*match)[1];
     figures[kind + "_median_us"] = std::stod((*match)[2]);
@@ -76,9 +77,9 @@ void FullUpdate(benchmark::State& state, const char* delivery) {
     if (!receiver.Start(arguments))
       throw std::runtime_error("receiver not ready: " + receiver.Output());
 
-    PlatformEngine engine({.link = {.port = MenuPortName(kPort), .speed = LineSpeed::k57600},
-                           .service_code = {}},
-                          test::EmbeddedImage(), counted);
+    PlatformEngine engine(
+        {.link = {.port = MenuPortName(kPort), .speed = LineSpeed::k57600}, .service_code = {}},
+        test::EmbeddedImage(), counted);
     const double cpu_before = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const bool updated = engine.Run().RunUpdate(LinkMode::kLoaderOnly) == Outcome::kCompleted;

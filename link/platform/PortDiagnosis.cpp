@@ -1,8 +1,8 @@
 #include "link/platform/PortDiagnosis.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -105,8 +105,7 @@ std::optional<int> PidFromLockFiles(const std::string& device) {
 
 bool HasOpen(const fs::path& fd_folder, const fs::path& device) {
   std::error_code error;
-  for (fs::directory_iterator it(fd_folder, error), end; !error && it != end;
-       it.increment(error)) {
+  for (fs::directory_iterator it(fd_folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code unreadable;
     if (fs::read_symlink(it->path(), unreadable) == device) return true;
   }
@@ -117,8 +116,7 @@ bool HasOpen(const fs::path& fd_folder, const fs::path& device) {
 std::optional<int> PidFromProcessTable(const std::string& device) {
   std::error_code error;
   const fs::path canonical = fs::weakly_canonical(device, error);
-  for (fs::directory_iterator it("/proc", error), end; !error && it != end;
-       it.increment(error)) {
+  for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
     const int pid = std::stoi(name);
@@ -142,8 +140,7 @@ bool JoinedSinceLogin(gid_t group) {
   if (std::find(listed.begin(), listed.end(), group) == listed.end()) return false;
   std::vector<gid_t> session(::getgroups(0, nullptr));
   session.resize(std::max(0, ::getgroups(static_cast<int>(session.size()), session.data())));
-  return std::find(session.begin(), session.end(), group) == session.end() &&
-         ::getgid() != group;
+  return std::find(session.begin(), session.end(), group) == session.end() && ::getgid() != group;
 }
 #endif
 

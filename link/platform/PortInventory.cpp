@@ -68,7 +68,8 @@ PortInventory TakePortInventory(const std::vector<ListedDevice>& listed,
   PortInventory inventory;
   std::vector<std::string> locations;
   for (const ListedDevice& device : listed) {
-    DeviceReport report{.device = device, .skipped = ReasonToSkip(device.location, tty_class),
+    DeviceReport report{.device = device,
+                        .skipped = ReasonToSkip(device.location, tty_class),
                         .fault = std::nullopt};
     if (!report.skipped) report.fault = TryOpen(device.location);
     inventory.devices.push_back(std::move(report));

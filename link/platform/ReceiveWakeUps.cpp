@@ -70,7 +70,8 @@ void ReceiveWakeUps::Await(int count, LineSpeed speed) {
 // and sends what is overdue at once: 64 bytes are 11 ms at 57600 bit/s.
 bool ReceiveWakeUps::OutranTheLine(int total, LineSpeed speed) const {
   constexpr int kMargin = 64;
-  const auto slept = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - armed_at_);
+  const auto slept =
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - armed_at_);
   const long long possible = slept.count() * BitsPerSecond(speed) / (kBitsPerByte * 1'000'000LL);
   return total - total_at_arming_ > possible + kMargin;
 }

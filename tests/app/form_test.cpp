@@ -5,11 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -256,7 +256,8 @@ TEST_F(FormTest, FifthDoubleClickOnTheVersionLabelRevealsAndShowsTheServiceContr
   EXPECT_EQ(Window().size(), startup);
   DoubleClick(label);
   EXPECT_EQ(VisibleControls(), QStringList({"Label1", "cmdStart"}) + kRevealed);
-  for (const QString& name : kRevealed) EXPECT_TRUE(InsideWindow(Control<QWidget>(name))) << name.toStdString();
+  for (const QString& name : kRevealed)
+    EXPECT_TRUE(InsideWindow(Control<QWidget>(name))) << name.toStdString();
   EXPECT_FALSE(Window().statusBar()->geometry().intersects(
       QRect(Control<QWidget>("Command10")->mapTo(&Window(), QPoint(0, 0)),
             Control<QWidget>("Command10")->size())));
@@ -516,7 +517,9 @@ TEST_F(FormTest, StopQuestionKeepsGoingUnlessStopIsPressed) {
   for (const QMessageBox::StandardButton pressed : {QMessageBox::No, QMessageBox::Yes}) {
     bool stop = pressed != QMessageBox::Yes;
     const SeenBox seen = Watch(
-        [&] { boxes.AskWithoutWaiting(StopWritingQuestion(), [&](bool answer) { stop = answer; }); },
+        [&] {
+          boxes.AskWithoutWaiting(StopWritingQuestion(), [&](bool answer) { stop = answer; });
+        },
         pressed);
     EXPECT_EQ(stop, pressed == QMessageBox::Yes);
     EXPECT_EQ(seen.text.toStdString(), StopWritingQuestion().text);

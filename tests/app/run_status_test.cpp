@@ -19,11 +19,10 @@ TEST(TimeLeft, IsTheLineTimeOfTheBlocksStillToSend) {
     seconds expected;
   };
   const Row rows[] = {
-      {476, 57600, seconds(86)},  // 476 x 10360 bits = 85.6 s, rounded up
-      {1, 57600, seconds(1)},     // 0.18 s still shows as a second
-      {10, 9600, seconds(11)},    // 10.8 s
-      {0, 57600, seconds(0)},
-      {5, 0, seconds(0)},  // no speed known: no estimate
+      {476, 57600, seconds(86)},                      // 476 x 10360 bits = 85.6 s, rounded up
+      {1, 57600, seconds(1)},                         // 0.18 s still shows as a second
+      {10, 9600, seconds(11)},                        // 10.8 s
+      {0, 57600, seconds(0)},    {5, 0, seconds(0)},  // no speed known: no estimate
   };
   for (const Row& row : rows) {
     EXPECT_EQ(TimeLeft(row.blocks_left, row.bits_per_second), row.expected)

@@ -103,7 +103,8 @@ TEST(ServiceStepTable, EachButtonJudgesItsResultAndGuardsItself) {
       panel.log.clear();
       stub_result = result;
       service.RunStep(stubbed);
-      EXPECT_EQ(recorder.shown, std::vector<Message>{expected}) << row.control << " result " << result;
+      EXPECT_EQ(recorder.shown, std::vector<Message>{expected})
+          << row.control << " result " << result;
       EXPECT_EQ(panel.log, guard) << row.control;
     }
   }

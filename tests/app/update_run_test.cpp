@@ -30,11 +30,11 @@ Message Ng(const char* text, std::string cause = {}) {
 
 // Exchanges in byte times on the wire: each reply arrives a byte behind what
 // was sent, once for a text command and once for each piece of a packet.
-constexpr long kIdentify = 11 + 1 + 6;      // echo a byte behind, framed status
-constexpr long kSwitch = 9 + 1 + 4;         // echo a byte behind, plain status
-constexpr long kPacket = 1032 + 2 + 4;      // two pieces, each a byte behind, answer
+constexpr long kIdentify = 11 + 1 + 6;           // echo a byte behind, framed status
+constexpr long kSwitch = 9 + 1 + 4;              // echo a byte behind, plain status
+constexpr long kPacket = 1032 + 2 + 4;           // two pieces, each a byte behind, answer
 constexpr long kSmallImageUpdate = kPacket * 5;  // erase, three blocks, finish
-constexpr long kSecondHalf = 520;           // still on the line after a time-out
+constexpr long kSecondHalf = 520;                // still on the line after a time-out
 
 sim::Clock ByteTimes(long count, int speed) { return count * sim::InProcessHost::ByteTime(speed); }
 
@@ -248,22 +248,54 @@ struct DriverRow {
 
 TEST(RunUpdateResult, IsZeroOnlyForAFinishedLoaderRoute) {
   const DriverRow rows[] = {
-      {"loader route with switch", At(57600), LineSpeed::k57600, LinkMode::kLoaderWithSwitch,
-       Outcome::kCompleted, {"Completed."}},
-      {"loader route, receiver in its loader", InLoaderAt(9600), LineSpeed::k9600,
-       LinkMode::kLoaderOnly, Outcome::kCompleted, {"Completed."}},
-      {"loader route, silent receiver", {.faults = {.silent = true}}, LineSpeed::k57600,
-       LinkMode::kLoaderOnly, Outcome::kLoaderStepFailed, {}},
-      {"switch refused", InLoaderAt(57600), LineSpeed::k57600, LinkMode::kLoaderWithSwitch,
-       Outcome::kConnectFailed, {"Connect failed."}},
-      {"text route completed", At(38400), LineSpeed::k38400, LinkMode::kTextRoute,
-       Outcome::kTextRouteCompleted, {"FLASH Memory writing completed."}},
-      {"second text route completed", At(9600), LineSpeed::k9600, LinkMode::kPrefixedTextRoute,
-       Outcome::kTextRouteCompleted, {"FLASH Memory writing completed."}},
-      {"unknown mode 4", At(57600), LineSpeed::k57600, static_cast<LinkMode>(4), Outcome::kNotRun,
+      {"loader route with switch",
+       At(57600),
+       LineSpeed::k57600,
+       LinkMode::kLoaderWithSwitch,
+       Outcome::kCompleted,
+       {"Completed."}},
+      {"loader route, receiver in its loader",
+       InLoaderAt(9600),
+       LineSpeed::k9600,
+       LinkMode::kLoaderOnly,
+       Outcome::kCompleted,
+       {"Completed."}},
+      {"loader route, silent receiver",
+       {.faults = {.silent = true}},
+       LineSpeed::k57600,
+       LinkMode::kLoaderOnly,
+       Outcome::kLoaderStepFailed,
        {}},
-      {"unknown mode -1", At(57600), LineSpeed::k57600, static_cast<LinkMode>(-1),
-       Outcome::kNotRun, {}},
+      {"switch refused",
+       InLoaderAt(57600),
+       LineSpeed::k57600,
+       LinkMode::kLoaderWithSwitch,
+       Outcome::kConnectFailed,
+       {"Connect failed."}},
+      {"text route completed",
+       At(38400),
+       LineSpeed::k38400,
+       LinkMode::kTextRoute,
+       Outcome::kTextRouteCompleted,
+       {"FLASH Memory writing completed."}},
+      {"second text route completed",
+       At(9600),
+       LineSpeed::k9600,
+       LinkMode::kPrefixedTextRoute,
+       Outcome::kTextRouteCompleted,
+       {"FLASH Memory writing completed."}},
+      {"unknown mode 4",
+       At(57600),
+       LineSpeed::k57600,
+       static_cast<LinkMode>(4),
+       Outcome::kNotRun,
+       {}},
+      {"unknown mode -1",
+       At(57600),
+       LineSpeed::k57600,
+       static_cast<LinkMode>(-1),
+       Outcome::kNotRun,
+       {}},
   };
   for (const DriverRow& row : rows) {
     SimulatedRig rig(row.receiver);
@@ -299,10 +331,10 @@ TEST(StartRunEvents, TellEveryPhaseAndExchange) {
   EXPECT_TRUE(rig.events.loader_speeds.empty());
   EXPECT_EQ(rig.events.steps,
             (std::vector{FlashStep::kErase, FlashStep::kProgram, FlashStep::kFinish}));
-  EXPECT_EQ(rig.events.ExchangeNames(),
-            (std::vector<std::string>{"identify", "identify", "switch to loader", "erase packet",
-                                      "program block 0x8000", "program block 0x9000",
-                                      "finish packet"}));
+  EXPECT_EQ(
+      rig.events.ExchangeNames(),
+      (std::vector<std::string>{"identify", "identify", "switch to loader", "erase packet",
+                                "program block 0x8000", "program block 0x9000", "finish packet"}));
   EXPECT_EQ(rig.link.Settings().speed, LineSpeed::k38400);
 
   const ExchangeRecord& silent = rig.events.exchanges[0];
@@ -341,10 +373,11 @@ TEST(StartRunEvents, RefusedBlockCountsItsAttempts) {
   EXPECT_EQ(run.RunUpdate(LinkMode::kLoaderOnly), Outcome::kCompleted);
   std::vector<std::pair<int, ReplyCode>> attempts;
   for (const ExchangeRecord& exchange : refused.events.exchanges) {
-    if (exchange.name == "program block 0x8000") attempts.emplace_back(exchange.attempt, exchange.result);
+    if (exchange.name == "program block 0x8000")
+      attempts.emplace_back(exchange.attempt, exchange.result);
   }
-  EXPECT_EQ(attempts, (std::vector<std::pair<int, ReplyCode>>{
-                          {1, kReplyNg}, {2, kReplyNg}, {3, kReplyPg}}));
+  EXPECT_EQ(attempts,
+            (std::vector<std::pair<int, ReplyCode>>{{1, kReplyNg}, {2, kReplyNg}, {3, kReplyPg}}));
 }
 
 }  // namespace

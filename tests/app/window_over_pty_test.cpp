@@ -3,14 +3,14 @@
 // linked as COM1. The boxes are read and closed as a user would close them.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <pwd.h>
-#include <unistd.h>
 
 #include <QProcess>
 #include <algorithm>
@@ -26,8 +26,8 @@
 #include "link/platform/QtEventPump.h"
 #include "link/platform/QtReplyTimer.h"
 #include "link/platform/QtSerialPort.h"
-#include "tests/app/WindowFixture.h"
 #include "sim/pty/PseudoTerminal.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/pty/PtyTestSupport.h"
 
 namespace vk::test {
@@ -129,7 +129,6 @@ TEST_F(WindowOverPtyTest, SilentReceiverEndsWithError01) {
   EXPECT_EQ(closer_.Seen()[0].icon, QMessageBox::Warning);
 }
 
-
 // The real port, whose opening runs under the "nobody" account when asked:
 // root opens any device, so a permission that the system refuses to an
 // ordinary user is refused only that way.
@@ -188,9 +187,9 @@ class PortFailureScene {
   void LinkLine(int number) const {
     config_.LinkPort(number, Line());
     for (const auto& folder : {config_.Root() / "vk-n52", config_.Root() / "vk-n52" / "ports"})
-      std::filesystem::permissions(folder, std::filesystem::perms::others_read |
-                                               std::filesystem::perms::others_exec,
-                                   std::filesystem::perm_options::add);
+      std::filesystem::permissions(
+          folder, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+          std::filesystem::perm_options::add);
   }
   std::string HolderPid() const { return std::to_string(holder_.processId()); }
 
@@ -295,21 +294,21 @@ INSTANTIATE_TEST_SUITE_P(
                          return std::vector<std::string>{"leads to no device", "plugged in"};
                        },
                        "Error-02"},
-        PortFailureRow{"DanglingLink", 3,
-                       [](PortFailureScene& scene) {
-                         scene.Config().LinkPort(3, "/dev/ttyUSB97");
-                         return std::vector<std::string>{"/dev/ttyUSB97", "does not exist now",
-                                                         "plugged in"};
-                       },
-                       "Error-02"},
-        PortFailureRow{"PermissionDenied", 4,
-                       [](PortFailureScene& scene) {
-                         scene.LinkLine(4);
-                         scene.DenyEveryone();
-                         return std::vector<std::string>{scene.Line(), "may not open",
-                                                         "log out and in again"};
-                       },
-                       "Error-02"},
+        PortFailureRow{
+            "DanglingLink", 3,
+            [](PortFailureScene& scene) {
+              scene.Config().LinkPort(3, "/dev/ttyUSB97");
+              return std::vector<std::string>{"/dev/ttyUSB97", "does not exist now", "plugged in"};
+            },
+            "Error-02"},
+        PortFailureRow{
+            "PermissionDenied", 4,
+            [](PortFailureScene& scene) {
+              scene.LinkLine(4);
+              scene.DenyEveryone();
+              return std::vector<std::string>{scene.Line(), "may not open", "log out and in again"};
+            },
+            "Error-02"},
         PortFailureRow{"BusyWithModemManager", 5,
                        [](PortFailureScene& scene) {
                          scene.LinkLine(5);

@@ -3,9 +3,9 @@
 // window during a write, and the port of a run.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
@@ -62,11 +62,11 @@ TEST_F(WindowRunTest, StatusLineFollowsTheRunAndKeepsItsOutcome) {
   Window().cmdStart_Click();
   ASSERT_EQ(messages_.Messages().size(), 1u);
   // At 9600 bit/s a block takes 1.08 s on the line: 3.2, 2.2 and 1.1 s left.
-  EXPECT_EQ(status.texts, QStringList({"Starting", "Trying 9600 bit/s", "Switching to loader",
-                                       "Erasing", "Writing", "Block 1/3, 0:04 left",
-                                       "Block 2/3, 0:03 left", "Block 3/3, 0:02 left",
-                                       "Block 3/3, 0:00 left", "Finishing",
-                                       "Completed. COM1, 0:05"}))
+  EXPECT_EQ(
+      status.texts,
+      QStringList({"Starting", "Trying 9600 bit/s", "Switching to loader", "Erasing", "Writing",
+                   "Block 1/3, 0:04 left", "Block 2/3, 0:03 left", "Block 3/3, 0:02 left",
+                   "Block 3/3, 0:00 left", "Finishing", "Completed. COM1, 0:05"}))
       << status.texts.join(" | ").toStdString();
   // The box came up with the outcome already on the status line.
   EXPECT_EQ(messages_.Shown()[0].message.text, "Completed.");
@@ -78,8 +78,7 @@ TEST_F(WindowRunTest, StatusLineFollowsTheRunAndKeepsItsOutcome) {
 TEST_F(WindowRunTest, LogHoldsEveryExchangeEveryRetryAndTheOutcome) {
   devices_[1] = "/dev/ttyUSB0";
   pseudo_terminals_.insert("/dev/ttyUSB0");  // no stand-in question
-  Build(
-      {.line_speed = 9600, .faults = {.refusals = {sim::RefusePacket{.packet = 2, .times = 2}}}});
+  Build({.line_speed = 9600, .faults = {.refusals = {sim::RefusePacket{.packet = 2, .times = 2}}}});
   LoadSmallImage();
   Window().cmdStart_Click();
   ASSERT_EQ(messages_.Messages().size(), 1u);
@@ -93,13 +92,14 @@ TEST_F(WindowRunTest, LogHoldsEveryExchangeEveryRetryAndTheOutcome) {
   QStringList names;
   for (const QString& line : Matching(lines, "^(exchange|retry \\d+): "))
     names << line.section(": ", 1).section(" at ", 0, 0);
-  EXPECT_EQ(names, QStringList({"identify", "switch to loader", "erase packet",
-                                "program block 0x8000", "program block 0x8040",
-                                "program block 0x8040", "program block 0x8040",
-                                "program block 0xC000", "finish packet"}));
+  EXPECT_EQ(names,
+            QStringList({"identify", "switch to loader", "erase packet", "program block 0x8000",
+                         "program block 0x8040", "program block 0x8040", "program block 0x8040",
+                         "program block 0xC000", "finish packet"}));
   const QStringList retries = Matching(lines, "^retry ");
   ASSERT_EQ(retries.size(), 2);
-  EXPECT_TRUE(retries[0].startsWith("retry 2: program block 0x8040 at 9600 bit/s: out 1032, in 1036"))
+  EXPECT_TRUE(
+      retries[0].startsWith("retry 2: program block 0x8040 at 9600 bit/s: out 1032, in 1036"))
       << retries[0].toStdString();
   EXPECT_TRUE(retries[1].startsWith("retry 3: ")) << retries[1].toStdString();
   EXPECT_EQ(Matching(lines, "^exchange: identify at 9600 bit/s: out 11, in 17, result 0 \\(OK\\), ")

@@ -40,7 +40,8 @@ TEST(SendControlCommand, EraseAndEndOnBothRoutes) {
     ASSERT_EQ(rig.host.Writes().size(), 3u);
     EXPECT_EQ(rig.host.Writes()[1].bytes, erase) << static_cast<int>(mode);
     EXPECT_EQ(rig.host.Writes()[2].bytes[prefix.size()], 0x00) << static_cast<int>(mode);
-    EXPECT_EQ(OpenLink(rig.link, LinkMode::kLoaderWithSwitch), kReplyCt) << static_cast<int>(mode) << ": the receiver left the text route";
+    EXPECT_EQ(OpenLink(rig.link, LinkMode::kLoaderWithSwitch), kReplyCt)
+        << static_cast<int>(mode) << ": the receiver left the text route";
   }
 }
 
@@ -57,7 +58,8 @@ TEST(SendControlCommand, ResultByAnswer) {
     SimulatedRig rig({.line_speed = 38400, .faults = {.answer_with = answer}});
     rig.link.SetSpeed(LineSpeed::k38400);
     OpenLink(rig.link, LinkMode::kTextRoute);  // opens the route whatever it answers
-    EXPECT_EQ(rig.flash.SendControlCommand("ERASE", LinkMode::kTextRoute), row.result) << row.answer;
+    EXPECT_EQ(rig.flash.SendControlCommand("ERASE", LinkMode::kTextRoute), row.result)
+        << row.answer;
     EXPECT_EQ(rig.host.Writes().size() - 1, row.frames) << row.answer;
   }
 }

@@ -105,10 +105,22 @@ TEST(OpenLink, ResultsByLinkMode) {
   const Row rows[] = {
       {"loader switch", {}, 2, LinkMode::kLoaderWithSwitch, "QZ~FLASH\r", kReplyCt, true},
       {"text route", {.line_speed = 38400}, 1, LinkMode::kTextRoute, "QZ~E\r", kReplyOk, false},
-      {"prefixed text route", {.line_speed = 9600}, 0, LinkMode::kPrefixedTextRoute, "FL\r", kReplyOk, false},
+      {"prefixed text route",
+       {.line_speed = 9600},
+       0,
+       LinkMode::kPrefixedTextRoute,
+       "FL\r",
+       kReplyOk,
+       false},
       // "57600" lies outside the text route's speeds: the port keeps its
       // start-up 38400 bit/s.
-      {"text route with 57600 selected", {.line_speed = 38400}, 2, LinkMode::kTextRoute, "QZ~E\r", kReplyOk, false},
+      {"text route with 57600 selected",
+       {.line_speed = 38400},
+       2,
+       LinkMode::kTextRoute,
+       "QZ~E\r",
+       kReplyOk,
+       false},
       {"text route answered CT",
        {.line_speed = 9600, .faults = {.answer_with = sim::AnswerWith{"CT"}}},
        0,
@@ -158,15 +170,19 @@ TEST(OpenLink, TextRouteNeedsTheSixteenBytesAfterTheStatus) {
   // The status "OK" is there after 9 bytes, but the wait is for all 25.
   SimulatedRig rig({.line_speed = 38400, .faults = {.drop = sim::DropByte{24}}});
   rig.link.SetSpeed(kLineSpeeds[1]);
-  EXPECT_EQ(Timed(rig, [&] { EXPECT_EQ(OpenLink(rig.link, LinkMode::kTextRoute), kReplyUnrecognised); }), 10000ms);
+  EXPECT_EQ(
+      Timed(rig, [&] { EXPECT_EQ(OpenLink(rig.link, LinkMode::kTextRoute), kReplyUnrecognised); }),
+      10000ms);
   EXPECT_EQ(ClassifyReply(rig.link.ReplyBuffer(), 5), kReplyOk);
 }
 
 TEST(OpenLink, RunsWithTheIntervalSetLast) {
   SimulatedRig rig({.faults = {.silent = true}});
-  EXPECT_EQ(Timed(rig, [&] { OpenLink(rig.link, LinkMode::kLoaderWithSwitch); }), 10000ms) << "start-up interval";
+  EXPECT_EQ(Timed(rig, [&] { OpenLink(rig.link, LinkMode::kLoaderWithSwitch); }), 10000ms)
+      << "start-up interval";
   IdentifyRadio(rig.link);
-  EXPECT_EQ(Timed(rig, [&] { OpenLink(rig.link, LinkMode::kLoaderWithSwitch); }), 500ms) << "left by identification";
+  EXPECT_EQ(Timed(rig, [&] { OpenLink(rig.link, LinkMode::kLoaderWithSwitch); }), 500ms)
+      << "left by identification";
 }
 
 TEST(OpenLink, UnknownLinkModeSendsNothing) {
@@ -198,9 +214,11 @@ TEST(SendPortControl, SendsPinAndRequestDigit) {
     SimulatedRig rig({.line_speed = 38400});
     rig.link.SetSpeed(kLineSpeeds[1]);
     ReplyCode result = kProcedureError;
-    EXPECT_EQ(Timed(rig, [&] {
-                result = SendPortControl(rig.link, row.pin, static_cast<PinRequest>(row.option));
-              }),
+    EXPECT_EQ(Timed(rig,
+                    [&] {
+                      result =
+                          SendPortControl(rig.link, row.pin, static_cast<PinRequest>(row.option));
+                    }),
               row.waited)
         << row.name;
     EXPECT_EQ(result, row.result) << row.name;
@@ -212,7 +230,8 @@ TEST(SendPortControl, SendsPinAndRequestDigit) {
 TEST(SendPortControl, RunsAtTheSpeedAppliedLastWhen57600IsSelected) {
   SimulatedRig rig({.line_speed = 9600});
   rig.link.SetSpeed(kLineSpeeds[2]);
-  EXPECT_EQ(SendPortControl(rig.link, "07", PinRequest::kRead), kReplyUnrecognised) << "start-up 38400 bit/s";
+  EXPECT_EQ(SendPortControl(rig.link, "07", PinRequest::kRead), kReplyUnrecognised)
+      << "start-up 38400 bit/s";
   EXPECT_EQ(rig.host.Writes().back().line_speed, 38400);
 
   rig.link.SetSpeed(kLineSpeeds[0]);
@@ -250,7 +269,8 @@ TEST(PortHandling, PortMarkedDuringAWaitTakesEffectAtTheNextOpening) {
   rig.host.SetPassHook([&] { rig.SelectPort(2); });
   EXPECT_EQ(IdentifyRadio(rig.link), kReplyOk);
   EXPECT_EQ(rig.host.Port().PortName(), "COM1");
-  EXPECT_EQ(OpenLink(rig.link, LinkMode::kLoaderWithSwitch), kReplyUnrecognised) << "COM2 has no port";
+  EXPECT_EQ(OpenLink(rig.link, LinkMode::kLoaderWithSwitch), kReplyUnrecognised)
+      << "COM2 has no port";
   EXPECT_EQ(rig.host.Opens(), 1);
 }
 

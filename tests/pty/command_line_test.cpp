@@ -82,9 +82,9 @@ TEST(CommandLineTest, DeliveryAndGapReport) {
 
 TEST(CommandLineTest, HelpWinsAndDocumentsEveryOption) {
   EXPECT_TRUE(std::holds_alternative<HelpRequested>(ParseCommandLine({"--port", "2", "--help"})));
-  for (const char* option : {"--port", "--speed", "--loader", "--region", "--silent", "--refuse",
-                             "--late", "--unplug-after", "--flash-out", "--unpaced",
-                             "--byte-by-byte", "--report-gaps"}) {
+  for (const char* option :
+       {"--port", "--speed", "--loader", "--region", "--silent", "--refuse", "--late",
+        "--unplug-after", "--flash-out", "--unpaced", "--byte-by-byte", "--report-gaps"}) {
     EXPECT_NE(HelpText().find(option), std::string::npos) << option;
   }
 }

@@ -6,8 +6,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <fstream>
-#include <memory>
 #include <iterator>
+#include <memory>
 
 #include "app/PlatformEngine.h"
 #include "tests/pty/PtyTestSupport.h"
@@ -50,10 +50,10 @@ class LoaderOverPtyTest : public ::testing::Test {
   test::ScopedConfigHome config_;
   test::ReceiverProcess receiver_;
   UpdateEvents unwatched_;
-  PlatformEngine engine_{{.link = {.port = MenuPortName(kPort), .speed = LineSpeed::k57600},
-                          .service_code = {}},
-                         test::EmbeddedImage(),
-                         unwatched_};
+  PlatformEngine engine_{
+      {.link = {.port = MenuPortName(kPort), .speed = LineSpeed::k57600}, .service_code = {}},
+      test::EmbeddedImage(),
+      unwatched_};
   FlashProgrammer& flash_ = engine_.Flash();
   SerialPort& port_ = engine_.Link().Port();
   ReplyTimer& timer_ = engine_.Link().Timer();

@@ -90,7 +90,9 @@ class FailureScene {
   // Opens COMn in a second process, as "nobody" when this one is root.
   ProbeResult ProbeOpen(int number, bool unprivileged) {
     QStringList arguments = {"open", QString::number(number)};
-    if (unprivileged && IsRoot()) arguments << "--as-user" << "nobody";
+    if (unprivileged && IsRoot())
+      arguments << "--as-user"
+                << "nobody";
     QProcess probe;
     probe.start(VK_PORT_PROBE, arguments);
     EXPECT_TRUE(probe.waitForFinished(10000));
@@ -122,10 +124,9 @@ struct FailureCase {
 };
 
 std::string Fill(std::string text, const FailureScene& scene) {
-  for (const auto& [mark, value] :
-       {std::pair<std::string, std::string>{"$DEVICE", scene.Device()},
-        {"$PID", std::to_string(scene.HolderPid())},
-        {"$GROUP", scene.Group()}}) {
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"$DEVICE", scene.Device()},
+                                    {"$PID", std::to_string(scene.HolderPid())},
+                                    {"$GROUP", scene.Group()}}) {
     for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark))
       text.replace(at, mark.size(), value);
   }
@@ -144,8 +145,7 @@ TEST_P(PortFailureTest, EndsClosedWithTheCauseAndTheNextStep) {
 
   EXPECT_EQ(result.kind, PortFaultKindName(row.kind)) << result.cause;
   EXPECT_EQ(result.state, "closed");
-  EXPECT_NE(result.cause.find("COM" + std::to_string(row.port)), std::string::npos)
-      << result.cause;
+  EXPECT_NE(result.cause.find("COM" + std::to_string(row.port)), std::string::npos) << result.cause;
   for (const std::string& word : row.words)
     EXPECT_NE(result.cause.find(Fill(word, scene)), std::string::npos)
         << "no \"" << Fill(word, scene) << "\" in: " << result.cause;
@@ -154,16 +154,23 @@ TEST_P(PortFailureTest, EndsClosedWithTheCauseAndTheNextStep) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PortFailureTest,
     ::testing::Values(
-        FailureCase{"MissingDevice", 16, false, [](FailureScene&) {},
+        FailureCase{"MissingDevice",
+                    16,
+                    false,
+                    [](FailureScene&) {},
                     PortFaultKind::NoSuchDevice,
                     {"leads to no device", "no link for it", "plugged in",
                      "Choose the port of the adapter, or link COM16 to it"}},
-        FailureCase{"DanglingLink", 3, false,
+        FailureCase{"DanglingLink",
+                    3,
+                    false,
                     [](FailureScene& scene) { scene.Config().LinkPort(3, "/dev/ttyUSB97"); },
                     PortFaultKind::NoSuchDevice,
                     {"vk-n52/ports/COM3 to /dev/ttyUSB97", "does not exist now",
                      "No such file or directory", "plugged in"}},
-        FailureCase{"PermissionDenied", 4, true,
+        FailureCase{"PermissionDenied",
+                    4,
+                    true,
                     [](FailureScene& scene) {
                       scene.LinkPortToLine(4);
                       scene.GiveDeviceToGroup("dialout");
@@ -172,7 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PortFaultKind::PermissionDenied,
                     {"$DEVICE", "may not open", "Permission denied", "group \"$GROUP\"",
                      "sudo usermod -aG $GROUP $USER", "log out and in again"}},
-        FailureCase{"BusyWithModemManager", 5, false,
+        FailureCase{"BusyWithModemManager",
+                    5,
+                    false,
                     [](FailureScene& scene) {
                       scene.LinkPortToLine(5);
                       scene.HoldAs("ModemManager");
@@ -180,7 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PortFaultKind::Busy,
                     {"$DEVICE", "another program holds open", "ModemManager (process $PID)",
                      "systemctl stop ModemManager"}},
-        FailureCase{"BusyExclusiveDescriptor", 6, true,
+        FailureCase{"BusyExclusiveDescriptor",
+                    6,
+                    true,
                     [](FailureScene& scene) {
                       scene.LinkPortToLine(6);
                       scene.SetDeviceMode(fs::perms::owner_read | fs::perms::owner_write |

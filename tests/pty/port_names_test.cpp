@@ -119,8 +119,8 @@ TEST(NumberedSerialDevicesTest, LeavesOutConsolesAndBuiltInNamesWithoutAPort) {
   tty.BuiltInPort("ttyS0", 4);  // a 16550A, but the kernel's console
   tty.BuiltInPort("ttyS1", 4);  // a 16550A
   tty.BuiltInPort("ttyS2", 0);  // the kernel's name only
-  const std::vector<std::string> listed = {"/dev/ttyS2", "/dev/ttyS1", "/dev/ttyS0",
-                                           "/dev/ttyUSB0", "/dev/ttyS3"};
+  const std::vector<std::string> listed = {"/dev/ttyS2", "/dev/ttyS1", "/dev/ttyS0", "/dev/ttyUSB0",
+                                           "/dev/ttyS3"};
 
   EXPECT_EQ(ReasonToSkip("/dev/ttyS0", tty.Root()), "the kernel console");
   EXPECT_EQ(ReasonToSkip("/dev/ttyS2", tty.Root()), "no serial port behind it");
@@ -157,7 +157,8 @@ TEST(PortInventoryTest, TellsForEachDeviceWhetherItOpensAndWhereEachPortLeads) {
 
   const std::string text = FormatPortInventory(inventory);
   for (const std::string& expected :
-       {adapter.TerminalPath() + "  USB serial adapter  Maker  0403:6001  serial A1B2  -- can be opened",
+       {adapter.TerminalPath() +
+            "  USB serial adapter  Maker  0403:6001  serial A1B2  -- can be opened",
         std::string("/dev/ttyUSB97  unplugged adapter  -- cannot be opened: /dev/ttyUSB97, which "
                     "does not exist now"),
         std::string("/dev/ttyS0  -- no port number: the kernel console"),

@@ -21,8 +21,8 @@ TEST(IsPseudoTerminal, OnlyTheFarEndOfAPseudoTerminal) {
   ASSERT_EQ(::grantpt(master), 0);
   ASSERT_EQ(::unlockpt(master), 0);
   const std::string far_end = ::ptsname(master);
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("vk-pty-test-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("vk-pty-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   std::filesystem::create_symlink(far_end, folder / "COM1");
   std::ofstream(folder / "plain.txt") << "not a device";
