@@ -42,17 +42,28 @@ ReplyCode RunAttempts(RadioLink& link, Transfer& transfer, const std::string& na
   for (int attempt = 1; attempt <= plan.attempts; ++attempt) {
     if (short_reply) transfer.SettleLine();
     const auto started = link.Timer().Now();
-    const SentReply count = send(attempt);
+    const auto record = [&](ReplyCode answer, int bytes_in) {
+      link.Events().ExchangeDone({.name = name,
+                                  .speed = link.Port().Speed(),
+                                  .bytes_out = transfer.LastBytesOut(),
+                                  .bytes_in = bytes_in,
+                                  .result = answer,
+                                  .attempt = attempt,
+                                  .duration = link.Timer().Now() - started});
+    };
+    SentReply count;
+    try {
+      count = send(attempt);
+    } catch (const PortFailure&) {
+      // The exchange the port failed under belongs in the record too: it is
+      // the last thing a log of an unplugged run shows.
+      record(kProcedureError, 0);
+      throw;
+    }
     short_reply = count && *count < plan.minimum_count;
     ReplyCode answer = kNoCompleteReply;
     if (count && !short_reply) answer = ClassifyReply(link.ReplyBuffer(), plan.answer_offset);
-    link.Events().ExchangeDone({.name = name,
-                                .speed = link.Port().Speed(),
-                                .bytes_out = transfer.LastBytesOut(),
-                                .bytes_in = count.value_or(0),
-                                .result = answer,
-                                .attempt = attempt,
-                                .duration = link.Timer().Now() - started});
+    record(answer, count.value_or(0));
     if (plan.Takes(answer)) return answer;
   }
   return kProcedureFailed;

@@ -299,6 +299,12 @@ TEST(LoaderRoute, UnpluggedReceiverEndsTheStepsWithAnError) {
   EXPECT_FALSE(rig.host.Timer().IsArmed());
   EXPECT_EQ(rig.flash.BootFinish(), -1) << "the port is gone";
   EXPECT_LT(rig.host.Now(), Clock(1500ms));
+  // The packet the port failed under is the last exchange on record.
+  ASSERT_FALSE(rig.events.exchanges.empty());
+  const ExchangeRecord& last = rig.events.exchanges.back();
+  EXPECT_EQ(last.name, "program block 0x8000");
+  EXPECT_EQ(last.result, kProcedureError);
+  EXPECT_EQ(last.bytes_in, 0);
 }
 
 TEST(LoaderRoute, MissingPortFailsEveryStep) {
