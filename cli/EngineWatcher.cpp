@@ -1,6 +1,6 @@
 #include "cli/EngineWatcher.h"
 
-#include "app/ExchangeText.h"
+#include "engine/ExchangeText.h"
 
 namespace vk::cli {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/UpdateEvents.h"
+#include "engine/UpdateEvents.h"
 #include "cli/ConcurrentRunner.h"
 #include "cli/PortStatus.h"
 

@@ -1,6 +1,6 @@
 #include "cli/ImageLoading.h"
 
-#include "app/ImageMessages.h"
+#include "engine/ImageMessages.h"
 #include "image/FirmwareLines.h"
 #include "image/ImageFile.h"
 

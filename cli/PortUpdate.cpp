@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "app/PlatformEngine.h"
+#include "port/PlatformEngine.h"
 #include "cli/EngineWatcher.h"
 
 namespace vk::cli {

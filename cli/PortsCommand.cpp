@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "link/platform/PortInventory.h"
+#include "port/PortInventory.h"
 
 namespace vk::cli {
 

@@ -5,10 +5,10 @@
 #include <cctype>
 #include <optional>
 
-#include "app/ImageMessages.h"
+#include "engine/ImageMessages.h"
 #include "link/LinkSettings.h"
-#include "link/platform/PortNames.h"
-#include "link/platform/PseudoTerminal.h"
+#include "port/PortNames.h"
+#include "port/PseudoTerminal.h"
 
 namespace vk::cli {
 namespace {

@@ -19,7 +19,7 @@ fi
 bin=build/default
 if [[ "${VK_PORT:-sim}" == "real" ]]; then
   # The port menu's tips name the device each COMn opens.
-  exec "$bin/app/vk-n52-update"
+  exec "$bin/window/vk-n52-update"
 fi
 
 # A private configuration folder: the simulated COM1 never replaces a link
@@ -48,4 +48,4 @@ grep -q '^ready' "$config/receiver.log" || { echo "The simulated receiver did no
 tail -n +1 -f "$config/receiver.log" &
 log_pid=$!
 
-"$bin/app/vk-n52-update"
+"$bin/window/vk-n52-update"

@@ -19,8 +19,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/PlatformEngine.h"
-#include "tests/pty/PtyTestSupport.h"
+#include "port/PlatformEngine.h"
+#include "tests/port/PtyTestSupport.h"
 
 namespace vk {
 namespace {

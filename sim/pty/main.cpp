@@ -7,7 +7,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "link/platform/PortNames.h"
+#include "port/PortNames.h"
 #include "sim/pty/CommandLine.h"
 #include "sim/pty/PortLink.h"
 #include "sim/pty/PseudoTerminal.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "tests/cli/CliTestSupport.h"
-#include "tests/pty/PtyTestSupport.h"
+#include "tests/port/PtyTestSupport.h"
 
 namespace vk {
 namespace {

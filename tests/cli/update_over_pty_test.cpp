@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "tests/cli/CliTestSupport.h"
-#include "tests/pty/PtyTestSupport.h"
+#include "tests/port/PtyTestSupport.h"
 
 namespace vk {
 namespace {

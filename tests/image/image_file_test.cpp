@@ -1,6 +1,6 @@
 // The file loader's outcome: what a loaded file stored, where a refused one
 // failed, and that only a clean load replaces the image in use. The table of
-// hostile files with the boxes they give is in tests/app.
+// hostile files with the boxes they give is in tests/window.
 #include <gtest/gtest.h>
 
 #include <string>

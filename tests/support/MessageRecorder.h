@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBox.h"
+#include "engine/MessageBox.h"
 
 namespace vk::test {
 

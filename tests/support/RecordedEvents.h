@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/UpdateEvents.h"
+#include "engine/UpdateEvents.h"
 
 namespace vk::test {
 

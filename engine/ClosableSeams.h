@@ -1,0 +1,62 @@
+// Closing the window while a run waits for the receiver: the port is shut at
+// once and stays shut, so the waiting procedure fails at its next pass and
+// every later one fails to open it; the boxes the run would still show are
+// dropped. The run thus unwinds quickly and the window closes after it.
+//
+// The port also keeps the first fault of a run: a device that vanished while
+// programming is why the run failed, not the missing device that the next
+// opening then meets.
+#pragma once
+
+#include "engine/MessageBox.h"
+#include "link/SerialPort.h"
+
+namespace vk {
+
+class ClosablePort final : public SerialPort {
+ public:
+  explicit ClosablePort(SerialPort& port) : port_(port) {}
+
+  void Shut();
+  // A run starts: faults from before it are not its own.
+  void BeginRun();
+  // The first fault since BeginRun(), when the port reported one.
+  std::optional<PortFault> RunFault();
+
+  void SetPortName(const std::string& name) override { port_.SetPortName(name); }
+  std::string PortName() const override { return port_.PortName(); }
+  void SetLineSpeed(LineSpeed speed) override { port_.SetLineSpeed(speed); }
+  LineSpeed Speed() const override { return port_.Speed(); }
+  bool IsOpen() const override { return port_.IsOpen(); }
+  bool Open() override;
+  void Close() override { port_.Close(); }
+  bool Write(std::span<const std::uint8_t> bytes) override;
+  int BytesWaiting() const override { return port_.BytesWaiting(); }
+  Bytes ReadAll() override { return port_.ReadAll(); }
+  void WakeAt(int count) override { port_.WakeAt(count); }
+  std::optional<PortFault> LastFault() const override { return port_.LastFault(); }
+
+ private:
+  void NoteFault();
+
+  SerialPort& port_;
+  bool shut_ = false;
+  bool opened_in_run_ = false;
+  std::optional<PortFault> run_fault_;
+};
+
+class ClosableMessages final : public MessageBox {
+ public:
+  explicit ClosableMessages(MessageBox& messages) : messages_(messages) {}
+
+  void Silence() { silenced_ = true; }
+  void Show(const Message& message) override;
+  bool Ask(const Message& question) override;
+  void AskWithoutWaiting(const Message& question, std::function<void(bool)> answered) override;
+
+ private:
+  MessageBox& messages_;
+  bool silenced_ = false;
+};
+
+}  // namespace vk

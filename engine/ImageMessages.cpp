@@ -1,0 +1,39 @@
+#include "engine/ImageMessages.h"
+
+#include "image/CheckSum.h"
+
+namespace vk {
+
+Message LoadFailureMessage(std::string_view file_name, const LoadOutcome& outcome) {
+  std::string detail = std::string(file_name) + "\n" + DescribeFailure(outcome) +
+                       "\nThe image that Start writes is unchanged.";
+  if (outcome.failure == LoadFailure::kRefusedLine) {
+    return Message{"Error Code = " + std::to_string(outcome.status) +
+                       " ; line number = " + std::to_string(outcome.line_number),
+                   "Error", kExclamationMessage, std::move(detail)};
+  }
+  return Message{"File Open Error", "ERROR", kStopMessage, std::move(detail)};
+}
+
+Message CheckSumMessage(const MemoryImage& image, std::string_view first_text,
+                        std::string_view last_text) {
+  return Message{CheckSumText(image, first_text, last_text), "CHECK SUM", kPlainMessage};
+}
+
+Message StandInQuestion() {
+  return Message{"This build carries a test image, not the receiver's firmware. Write it anyway?",
+                 "Test image", kExclamationMessage,
+                 "Load the receiver's firmware by dropping its file on the window, or build the "
+                 "tool with VK_FIRMWARE_FILE."};
+}
+
+std::string CarriedImageText(bool stand_in) {
+  return stand_in ? "Test image for the simulated receiver" : "Carried firmware";
+}
+
+std::string LoadedImageText(std::string_view file_name, const LoadOutcome& outcome) {
+  return std::string(file_name) + ", " + std::to_string(outcome.record_count) + " records, sum " +
+         SumText(outcome.checksum);
+}
+
+}  // namespace vk

@@ -1,0 +1,128 @@
+#include "engine/RunWatcher.h"
+
+#include <string_view>
+
+#include "engine/ExchangeText.h"
+
+namespace vk {
+namespace {
+
+// A run that ends without a box: a loader step of "R" or a macro failed.
+constexpr std::string_view kNoBoxOutcome = "Not completed";
+
+bool Answered(ReplyCode result) { return result != kNoCompleteReply && result != kProcedureError; }
+
+}  // namespace
+
+RunWatcher::RunWatcher(UpdateEvents& widgets, RunLog& log, const ReplyTimer& clock,
+                       StatusShown show_status)
+    : widgets_(widgets), log_(log), clock_(clock), show_status_(std::move(show_status)) {}
+
+// Every block visited reports, data or not; the line changes far less often.
+void RunWatcher::ShowStatus() {
+  if (status_.Text() == shown_) return;
+  shown_ = status_.Text();
+  if (show_status_) show_status_(shown_);
+}
+
+void RunWatcher::Begin(const RunHeader& header) {
+  running_ = true;
+  started_ = clock_.Now();
+  facts_ = RunFacts{.port = header.port, .device = header.device};
+  programmed_ = false;
+  finished_at_.reset();
+  status_.Started(started_);
+  log_.Begin(header);
+  ShowStatus();
+}
+
+// A Start run took until its outcome, not until its box was closed.
+void RunWatcher::End(const std::vector<std::string>& boxes, const std::string& cause) {
+  running_ = false;
+  const auto now = finished_at_.value_or(clock_.Now());
+  status_.Finished(boxes.empty() ? kNoBoxOutcome : boxes.back(), facts_.port, now);
+  std::string outcome;
+  for (const std::string& box : boxes) outcome += (outcome.empty() ? "" : " / ") + box;
+  log_.End(outcome.empty() ? std::string(kNoBoxOutcome) : outcome, cause, now - started_);
+  ShowStatus();
+}
+
+void RunWatcher::SearchingSpeed(LineSpeed speed) {
+  widgets_.SearchingSpeed(speed);
+  facts_.identify_speeds.push_back(BitsPerSecond(speed));
+  status_.SearchingSpeed(BitsPerSecond(speed));
+  ShowStatus();
+}
+
+void RunWatcher::Identified(ReplyCode answer) {
+  widgets_.Identified(answer);
+  log_.Write("identified: result " + std::to_string(answer) + " (" +
+             std::string(ReplyCodeName(answer)) + ")");
+}
+
+void RunWatcher::TryingLoaderAt(LineSpeed speed) {
+  widgets_.TryingLoaderAt(speed);
+  facts_.loader_speeds.push_back(BitsPerSecond(speed));
+  status_.TryingLoaderAt(BitsPerSecond(speed));
+  ShowStatus();
+}
+
+void RunWatcher::SwitchingToLoader() {
+  widgets_.SwitchingToLoader();
+  status_.SwitchingToLoader();
+  ShowStatus();
+}
+
+// The boxes follow; the status line shows the last of them already.
+void RunWatcher::Finished(Outcome outcome) {
+  widgets_.Finished(outcome);
+  finished_at_ = clock_.Now();
+  const auto texts = MessagesOf(outcome);
+  if (!texts.empty()) status_.Finished(texts.back(), facts_.port, *finished_at_);
+  ShowStatus();
+}
+
+void RunWatcher::ExchangeDone(const ExchangeRecord& exchange) {
+  widgets_.ExchangeDone(exchange);
+  speed_ = exchange.speed;
+  facts_.last_speed = BitsPerSecond(exchange.speed);
+  if (Answered(exchange.result)) facts_.receiver_answered = true;
+  log_.Write(ExchangeLogLine(exchange));
+}
+
+void RunWatcher::StepStarted(FlashStep step) {
+  widgets_.StepStarted(step);
+  switch (step) {
+    case FlashStep::kErase:
+    case FlashStep::kTextErase:
+      status_.Erasing();
+      break;
+    case FlashStep::kProgram:
+      programmed_ = true;
+      status_.Writing();
+      break;
+    case FlashStep::kTextWrite:
+      status_.Writing();
+      break;
+    case FlashStep::kFinish:
+      // The loader finishes only after its program step accepted every block.
+      facts_.every_block_accepted = programmed_;
+      status_.Finishing();
+      break;
+    case FlashStep::kTextEnd:
+      status_.Finishing();
+      break;
+  }
+  log_.Write("step: " + status_.Text());
+  ShowStatus();
+}
+
+void RunWatcher::BlockVisited(const BlockReached& block) {
+  widgets_.BlockVisited(block);
+  status_.Programming(block.sent_blocks, block.data_blocks, BitsPerSecond(speed_));
+  ShowStatus();
+}
+
+void RunWatcher::LineVisited(int line) { widgets_.LineVisited(line); }
+
+}  // namespace vk

@@ -1,0 +1,67 @@
+// The window's watcher of a run: every event of the engine goes on to the
+// widgets as before (speed option, status box, bar), and also moves the
+// status line, writes the run log and gathers what the failure boxes'
+// cause paragraph needs.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/RunCause.h"
+#include "engine/RunLog.h"
+#include "engine/RunStatus.h"
+#include "engine/UpdateEvents.h"
+#include "link/ReplyTimer.h"
+
+namespace vk {
+
+class RunWatcher final : public UpdateEvents {
+ public:
+  using StatusShown = std::function<void(const std::string&)>;
+
+  // `widgets` gets every event first; times are read from `clock`; every
+  // change of the status line goes to `show_status`.
+  RunWatcher(UpdateEvents& widgets, RunLog& log, const ReplyTimer& clock, StatusShown show_status);
+
+  // A run on `header.port` starts: the status line, the log's header and
+  // the facts start afresh.
+  void Begin(const RunHeader& header);
+  // The run has shown these boxes (their first paragraphs, in order), the
+  // first failure with this cause paragraph; the status line keeps the last.
+  void End(const std::vector<std::string>& boxes, const std::string& cause);
+
+  const RunStatus& Status() const { return status_; }
+  bool Running() const { return running_; }
+  RunFacts& Facts() { return facts_; }
+
+  void SearchingSpeed(LineSpeed speed) override;
+  void Identified(ReplyCode answer) override;
+  void TryingLoaderAt(LineSpeed speed) override;
+  void SwitchingToLoader() override;
+  void Finished(Outcome outcome) override;
+  void ExchangeDone(const ExchangeRecord& exchange) override;
+  void StepStarted(FlashStep step) override;
+  void BlockVisited(const BlockReached& block) override;
+  void LineVisited(int line) override;
+
+ private:
+  void ShowStatus();
+
+  UpdateEvents& widgets_;
+  RunLog& log_;
+  const ReplyTimer& clock_;
+  StatusShown show_status_;
+  RunStatus status_;
+  std::string shown_;  // the status line's text
+  RunFacts facts_;
+  std::chrono::microseconds started_{0};
+  bool running_ = false;
+  bool programmed_ = false;
+  std::optional<std::chrono::microseconds>
+      finished_at_;  // when the engine ended  // the loader's program step ran in this run
+  LineSpeed speed_ = kStartUpSpeed;  // of the last exchange
+};
+
+}  // namespace vk

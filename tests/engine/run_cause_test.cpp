@@ -1,0 +1,72 @@
+// The cause paragraph of a failed run, from what the run met.
+#include <gtest/gtest.h>
+
+#include "engine/RunCause.h"
+
+namespace vk {
+namespace {
+
+RunFacts Facts() {
+  RunFacts facts;
+  facts.port = "COM2";
+  facts.device = "/dev/ttyUSB0";
+  return facts;
+}
+
+TEST(FailureCause, NamesThePortTheSpeedsAndWhatToTry) {
+  RunFacts silent = Facts();
+  silent.identify_speeds = {9600, 38400, 57600};
+  silent.loader_speeds = {9600, 57600};
+
+  RunFacts busy = silent;
+  busy.fault = PortFault{};
+  busy.fault->kind = PortFaultKind::Busy;
+  busy.fault->port = "COM2";
+  busy.fault->device = "/dev/ttyUSB0";
+  busy.receiver_answered = true;  // the fault still comes first
+
+  RunFacts finish = Facts();
+  finish.receiver_answered = true;
+  finish.every_block_accepted = true;
+
+  RunFacts refused = Facts();  // answered, and refused: the box says it all
+  refused.receiver_answered = true;
+
+  RunFacts single_step = Facts();  // a service step asks at one speed
+  single_step.last_speed = 57600;
+
+  RunFacts no_device = Facts();
+  no_device.device.clear();
+  no_device.identify_speeds = {9600};
+
+  struct Row {
+    const char* name;
+    RunFacts facts;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"port fault", busy, PortFaultCause(*busy.fault)},
+      {"silent receiver", silent,
+       "Nothing answered on COM2 (/dev/ttyUSB0): not the identification at 9600, 38400 and "
+       "57600 bit/s, nor the loader at 9600 and 57600 bit/s. Check that the receiver is switched "
+       "on and its cable plugged in at both ends, and that COM2 is the receiver's adapter (the "
+       "port menu shows where each port leads)."},
+      {"silent, one speed, device unknown", no_device,
+       "Nothing answered on COM2: not the identification at 9600 bit/s. Check that the receiver "
+       "is switched on and its cable plugged in at both ends, and that COM2 is the receiver's "
+       "adapter (the port menu shows where each port leads)."},
+      {"silent to a single step", single_step,
+       "Nothing answered on COM2 (/dev/ttyUSB0) at 57600 bit/s. Check that the receiver is "
+       "switched on and its cable plugged in at both ends, and that COM2 is the receiver's "
+       "adapter (the port menu shows where each port leads)."},
+      {"finish after every block", finish,
+       "Every block was written and accepted on COM2 (/dev/ttyUSB0), but the loader's finish was "
+       "not acknowledged. The receiver may already have restarted with the new firmware; if it "
+       "does not work, press Start again."},
+      {"refused", refused, ""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(FailureCause(row.facts), row.expected) << row.name;
+}
+
+}  // namespace
+}  // namespace vk

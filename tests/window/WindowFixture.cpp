@@ -1,0 +1,105 @@
+#include "tests/window/WindowFixture.h"
+
+#include <QCursor>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+#include <fstream>
+
+namespace vk::test {
+
+void BoxRecorder::Show(const Message& message) {
+  ShownBox box;
+  box.message = message;
+  const QCursor* cursor = QApplication::overrideCursor();
+  box.hourglass = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+  if (window_ != nullptr) {
+    box.start_enabled = window_->findChild<QPushButton*>("cmdStart")->isEnabled();
+    const auto* bar = window_->findChild<QProgressBar*>("bar");
+    box.bar_visible = bar->isVisibleTo(window_);
+    box.bar_value = bar->value();
+    box.status_text = window_->findChild<QLineEdit*>("Text1")->text().toStdString();
+    for (const QPushButton* button : window_->findChildren<QPushButton*>()) {
+      if (!button->isEnabled()) box.disabled_buttons << button->objectName();
+    }
+  }
+  shown_.push_back(box);
+  if (on_show) on_show(message);
+}
+
+std::vector<Message> BoxRecorder::Messages() const {
+  std::vector<Message> messages;
+  for (const ShownBox& box : shown_) messages.push_back(box.message);
+  return messages;
+}
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "vk_app_tests";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+}
+
+void WindowFixture::Build(sim::ReceiverOptions options, int receiver_port) {
+  window_.reset();
+  messages_.Clear();
+  host_ = std::make_unique<sim::InProcessHost>(std::move(options), receiver_port);
+  host_->SetPassHook([this] {
+    QCoreApplication::processEvents();
+    if (during_wait_) std::exchange(during_wait_, nullptr)();
+  });
+  FormSeams seams{host_->Port(),
+                  host_->Timer(),
+                  host_->Events(),
+                  messages_,
+                  [this](int number) -> std::optional<std::string> {
+                    const auto found = devices_.find(number);
+                    if (found == devices_.end()) return std::nullopt;
+                    return found->second;
+                  },
+                  [this](const std::string& device) { return pseudo_terminals_.contains(device); },
+                  log_folder_,
+                  [this](const QString& folder) { opened_folders_ << folder; }};
+  window_ = std::make_unique<frmMain>(std::move(seams));
+  messages_.Watch(window_.get());
+}
+
+void WindowFixture::AfterPackets(int packets, std::function<void()> action) {
+  DuringNextWait([this, packets, action = std::move(action)]() mutable {
+    if (Host().Model().AcceptedPackets() >= packets) {
+      action();
+    } else {
+      AfterPackets(packets, std::move(action));
+    }
+  });
+}
+
+void WindowFixture::LoadSmallImage() {
+  const QString path = data_folder_.filePath("small.mot");
+  std::ofstream(path.toStdString(), std::ios::binary)
+      << "S2140800000102030405060708090A0B0C0D0E0F105B\r\n"
+         "S2140804001112131415161718191A1B1C1D1E1F2057\r\n"
+         "S2060C0000A5A5A3\r\n";
+  auto data = std::make_unique<QMimeData>();
+  data->setUrls({QUrl::fromLocalFile(path)});
+  Window().Text3_OLEDragDrop(*data);
+  ASSERT_TRUE(messages_.Shown().empty());
+}
+
+bool WindowFixture::FlashHoldsImage() {
+  for (int line = MemoryImage::kFirstLine; line < 0xFF00; ++line) {
+    if (!Window().Image().LineUsed(line)) continue;
+    for (int column = 0; column < MemoryImage::kLineSize; ++column) {
+      if (Host().Model().FlashByte(line * 16 + column) != Window().Image().Cell(line, column))
+        return false;
+    }
+  }
+  return true;
+}
+
+void WindowFixture::ShowWindow() {
+  Window().show();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace vk::test

@@ -1,0 +1,118 @@
+// The real window over the in-process receiver: simulated port, timer and
+// event pump on a virtual clock, a message box that records what it would
+// show together with the window's state at that moment, and the port tips
+// taken from a plain map. Widgets update during a run because every pump pass
+// lets Qt process its events.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "window/frmMain.h"
+#include "sim/InProcessHost.h"
+
+namespace vk {
+inline void PrintTo(const Message& message, std::ostream* out) {
+  *out << '"' << message.text << "\" / \"" << message.title << "\" / " << message.style;
+}
+}  // namespace vk
+
+namespace vk::test {
+
+// One box as the user met it.
+struct ShownBox {
+  Message message;
+  bool hourglass = false;
+  bool start_enabled = false;
+  bool bar_visible = false;
+  int bar_value = 0;
+  std::string status_text;  // Text1
+  QStringList disabled_buttons;
+};
+
+class BoxRecorder : public MessageBox {
+ public:
+  std::function<void(const Message&)> on_show;
+  // Questions asked, answered with `answer`.
+  std::vector<Message> asked;
+  bool answer = false;
+
+  void Watch(QWidget* window) { window_ = window; }
+  void Show(const Message& message) override;
+  bool Ask(const Message& question) override {
+    asked.push_back(question);
+    return answer;
+  }
+  const std::vector<ShownBox>& Shown() const { return shown_; }
+  std::vector<Message> Messages() const;
+  void Clear() {
+    shown_.clear();
+    asked.clear();
+  }
+
+ private:
+  QWidget* window_ = nullptr;
+  std::vector<ShownBox> shown_;
+};
+
+void EnsureApplication();
+
+class WindowFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureApplication(); }
+  // A window over a receiver with the default options.
+  void SetUp() override { Build({}); }
+
+  // Builds the window anew with the receiver set up this way.
+  void Build(sim::ReceiverOptions options, int receiver_port = 1);
+  frmMain& Window() const { return *window_; }
+  sim::InProcessHost& Host() { return *host_; }
+  void ShowWindow();
+
+  template <typename Widget>
+  Widget* Control(const QString& name) const {
+    auto* control = window_->findChild<Widget*>(name);
+    EXPECT_NE(control, nullptr) << name.toStdString();
+    return control;
+  }
+
+  // Runs once in a pass of the next wait, in the middle of an exchange.
+  void DuringNextWait(std::function<void()> action) { during_wait_ = std::move(action); }
+  // Runs once in the first pass of a wait after `packets` loader packets
+  // were accepted: in the middle of programming, for instance.
+  void AfterPackets(int packets, std::function<void()> action);
+
+  // A small image keeps the runs short: three blocks with data (first lines
+  // 0x8000, 0x8040 and 0xC000), one of them in the middle of the flash.
+  void LoadSmallImage();
+  // Whether the receiver's flash holds the window's image below the top block.
+  bool FlashHoldsImage();
+
+  BoxRecorder messages_;
+  // The run logs go to a fresh temporary folder, never the real home.
+  QTemporaryDir data_folder_;
+  QString log_folder_ = data_folder_.filePath(QStringLiteral("logs"));
+  QStringList opened_folders_;  // what "Show log folder" asked to open
+  std::map<int, std::string> devices_;
+  std::set<std::string> pseudo_terminals_;
+
+ private:
+  std::unique_ptr<sim::InProcessHost> host_;
+  std::unique_ptr<frmMain> window_;
+  std::function<void()> during_wait_;
+};
+
+}  // namespace vk::test

@@ -1,0 +1,93 @@
+#include "window/WidgetView.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdio>
+
+#include "ui_frmMain.h"
+
+namespace vk {
+namespace {
+
+template <typename Array>
+int FirstChecked(const Array& items, int none) {
+  const auto found =
+      std::ranges::find_if(items, [](const auto* item) { return item->isChecked(); });
+  return found == items.end() ? none : static_cast<int>(found - items.begin());
+}
+
+// The flash address of an image line as the status box shows it: the line
+// in upper-case hex, then "0" ("80000", "80400", ..., "FEC00").
+std::string AddressText(int line) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%X0", static_cast<unsigned>(line));
+  return text;
+}
+
+}  // namespace
+
+WidgetView::WidgetView(Ui::frmMain& ui)
+    : ui_(ui),
+      // In the order of Button.
+      buttons_{ui.cmdStart, ui.Command1, ui.cmbErase,  ui.cmbWrite, ui.cmbEnd,
+               ui.Command4, ui.Command7, ui.Command6,  ui.Command5, ui.Command11,
+               ui.Command8, ui.Command9, ui.Command10, ui.Command3, ui.Command2},
+      port_items_{ui.mnuCom_1,  ui.mnuCom_2,  ui.mnuCom_3,  ui.mnuCom_4,
+                  ui.mnuCom_5,  ui.mnuCom_6,  ui.mnuCom_7,  ui.mnuCom_8,
+                  ui.mnuCom_9,  ui.mnuCom_10, ui.mnuCom_11, ui.mnuCom_12,
+                  ui.mnuCom_13, ui.mnuCom_14, ui.mnuCom_15, ui.mnuCom_16},
+      speed_options_{ui.optBPS_0, ui.optBPS_1, ui.optBPS_2},
+      pin_options_{ui.port_0, ui.port_1, ui.port_2, ui.port_3} {}
+
+void WidgetView::SetButtonEnabled(Button button, bool enabled) {
+  ButtonOf(button)->setEnabled(enabled);
+}
+
+void WidgetView::SetBusyPointer(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void WidgetView::ShowProgressFromMinimum() {
+  ui_.bar->setValue(ui_.bar->minimum());
+  ui_.bar->setVisible(true);
+}
+
+void WidgetView::HideProgress() { ui_.bar->setVisible(false); }
+
+void WidgetView::SetStatusText(const std::string& text) {
+  ui_.Text1->setText(QString::fromStdString(text));
+}
+
+void WidgetView::SetPortReplyText(const std::string& text) {
+  ui_.Text2->setText(QString::fromStdString(text));
+}
+
+std::string WidgetView::PinText() const { return ui_.txtPinNumber->text().toStdString(); }
+
+// "読む" (read) stands in should no option be selected.
+PinRequest WidgetView::SelectedPinRequest() const {
+  return static_cast<PinRequest>(FirstChecked(pin_options_, static_cast<int>(PinRequest::kRead)));
+}
+
+void WidgetView::BlockVisited(const BlockReached& block) {
+  SetStatusText(AddressText(block.first_line));
+  ui_.bar->setValue(block.first_line);
+}
+
+void WidgetView::LineVisited(int line) { SetStatusText(AddressText(line)); }
+
+void WidgetView::SelectSpeed(LineSpeed speed) {
+  const auto found = std::ranges::find(kLineSpeeds, speed);
+  speed_options_.at(static_cast<std::size_t>(found - kLineSpeeds.begin()))->setChecked(true);
+}
+
+LineSpeed WidgetView::SelectedSpeed() const {
+  return kLineSpeeds[static_cast<std::size_t>(FirstChecked(speed_options_, 0))];
+}
+
+}  // namespace vk
