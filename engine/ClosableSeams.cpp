@@ -32,6 +32,11 @@ std::optional<PortFault> ClosablePort::RunFault() {
   return run_fault_;
 }
 
+WaitEnd ClosablePort::WaitForBytes(int count, LinkTime deadline) {
+  if (shut_) return WaitEnd::kPortFailed;
+  return port_.WaitForBytes(count, deadline);
+}
+
 bool ClosablePort::Write(std::span<const std::uint8_t> bytes) {
   return !shut_ && port_.Write(bytes);
 }

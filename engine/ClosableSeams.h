@@ -33,7 +33,7 @@ class ClosablePort final : public SerialPort {
   bool Write(std::span<const std::uint8_t> bytes) override;
   int BytesWaiting() const override { return port_.BytesWaiting(); }
   Bytes ReadAll() override { return port_.ReadAll(); }
-  void WakeAt(int count) override { port_.WakeAt(count); }
+  WaitEnd WaitForBytes(int count, LinkTime deadline) override;
   std::optional<PortFault> LastFault() const override { return port_.LastFault(); }
 
  private:

@@ -2,7 +2,7 @@
 
 namespace vk {
 
-RunRecorder::RunRecorder(UpdateEvents& widgets, MessageBox& messages, const ReplyTimer& clock,
+RunRecorder::RunRecorder(UpdateEvents& widgets, MessageBox& messages, const LinkClock& clock,
                          const std::filesystem::path& log_folder, RunWatcher::StatusShown show_status)
     : log_file_(log_folder),
       run_log_(log_file_),

@@ -18,7 +18,7 @@ namespace vk {
 
 class RunRecorder {
  public:
-  RunRecorder(UpdateEvents& widgets, MessageBox& messages, const ReplyTimer& clock,
+  RunRecorder(UpdateEvents& widgets, MessageBox& messages, const LinkClock& clock,
               const std::filesystem::path& log_folder, RunWatcher::StatusShown show_status);
 
   // What the engine reports to, and shows its boxes through.

@@ -14,7 +14,7 @@ bool Answered(ReplyCode result) { return result != kNoCompleteReply && result !=
 
 }  // namespace
 
-RunWatcher::RunWatcher(UpdateEvents& widgets, RunLog& log, const ReplyTimer& clock,
+RunWatcher::RunWatcher(UpdateEvents& widgets, RunLog& log, const LinkClock& clock,
                        StatusShown show_status)
     : widgets_(widgets), log_(log), clock_(clock), show_status_(std::move(show_status)) {}
 

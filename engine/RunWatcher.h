@@ -13,7 +13,7 @@
 #include "engine/RunLog.h"
 #include "engine/RunStatus.h"
 #include "engine/UpdateEvents.h"
-#include "link/ReplyTimer.h"
+#include "link/LinkClock.h"
 
 namespace vk {
 
@@ -23,7 +23,7 @@ class RunWatcher final : public UpdateEvents {
 
   // `widgets` gets every event first; times are read from `clock`; every
   // change of the status line goes to `show_status`.
-  RunWatcher(UpdateEvents& widgets, RunLog& log, const ReplyTimer& clock, StatusShown show_status);
+  RunWatcher(UpdateEvents& widgets, RunLog& log, const LinkClock& clock, StatusShown show_status);
 
   // A run on `header.port` starts: the status line, the log's header and
   // the facts start afresh.
@@ -51,7 +51,7 @@ class RunWatcher final : public UpdateEvents {
 
   UpdateEvents& widgets_;
   RunLog& log_;
-  const ReplyTimer& clock_;
+  const LinkClock& clock_;
   StatusShown show_status_;
   RunStatus status_;
   std::string shown_;  // the status line's text

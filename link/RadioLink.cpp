@@ -6,8 +6,7 @@
 
 namespace vk {
 
-RadioLink::RadioLink(SerialPort& port, ReplyTimer& timer, EventPump& pump)
-    : port_(port), timer_(timer), pump_(pump) {}
+RadioLink::RadioLink(SerialPort& port, ReplyTimer& timer) : port_(port), timer_(timer) {}
 
 void RadioLink::ApplyLinkSpeed(SpeedSet speeds) {
   if (Allows(speeds, settings_.speed)) port_.SetLineSpeed(settings_.speed);
@@ -24,22 +23,9 @@ void RadioLink::ClosePortIfOpen() {
 }
 
 WaitEnd RadioLink::WaitForBytes(int count) {
-  WaitEnd end = WaitEnd::kTimedOut;
-  while (timer_.IsArmed()) {
-    // Until the count is there, bytes arriving one by one need not wake us.
-    port_.WakeAt(count);
-    pump_.ProcessPendingEvents();
-    // A port that failed closed itself; waiting on would never see a byte.
-    if (!port_.IsOpen()) {
-      end = WaitEnd::kPortFailed;
-      break;
-    }
-    if (port_.BytesWaiting() >= count) {
-      end = WaitEnd::kReached;
-      break;
-    }
-  }
-  port_.WakeAt(0);
+  if (!timer_.IsArmed()) return WaitEnd::kTimedOut;
+  const WaitEnd end = port_.WaitForBytes(count, timer_.Deadline());
+  if (end == WaitEnd::kTimedOut) timer_.Expire();
   return end;
 }
 

@@ -17,16 +17,9 @@
 
 namespace vk {
 
-// How a wait ended.
-enum class WaitEnd {
-  kReached,     // the awaited count of bytes waits at the port
-  kTimedOut,    // the timer ticked (or was off) first
-  kPortFailed,  // the port failed and closed itself
-};
-
 class RadioLink {
  public:
-  RadioLink(SerialPort& port, ReplyTimer& timer, EventPump& pump);
+  RadioLink(SerialPort& port, ReplyTimer& timer);
 
   const LinkSettings& Settings() const { return settings_; }
   void SetSettings(const LinkSettings& settings) { settings_ = settings; }
@@ -43,10 +36,9 @@ class RadioLink {
   bool EnsurePortOpen();  // false: port failure (port closed)
   void ClosePortIfOpen();
 
-  // The one wait: pumps events while the timer runs, until `count` bytes
-  // wait at the port, the timer has ticked, or the port failed. Neither arms
-  // nor disarms the timer; each pass yields first and looks afterwards, so a
-  // count reached is taken in the pass after it arrived.
+  // The one wait: blocks until `count` bytes wait at the port, the armed
+  // timer's deadline has passed (the timer then expires), or the port failed.
+  // Neither arms nor disarms the timer; with the timer off it times out at once.
   WaitEnd WaitForBytes(int count);
   // Arms the timer, waits for `threshold` bytes, disarms it.
   WaitEnd AwaitReply(int threshold);
@@ -65,7 +57,6 @@ class RadioLink {
  private:
   SerialPort& port_;
   ReplyTimer& timer_;
-  EventPump& pump_;
   LinkSettings settings_;
   LinkEvents unwatched_;
   LinkEvents* events_ = &unwatched_;

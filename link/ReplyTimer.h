@@ -1,39 +1,48 @@
-// The one-shot reply timer and the "process pending events" call that every
-// wait repeats. The real ones are a QTimer and the Qt event loop; tests use a
-// virtual clock so that a 10 s time-out costs no real time.
+// The one-shot reply timer: an interval and, once armed, the deadline the
+// next waits run against. Nothing ticks by itself: a wait that reaches the
+// deadline before its bytes expires the timer, so each arming yields at most
+// one time-out.
 #pragma once
 
 #include <chrono>
+
+#include "link/Intervals.h"
+#include "link/LinkClock.h"
 
 namespace vk {
 
 class ReplyTimer {
  public:
-  virtual ~ReplyTimer() = default;
+  explicit ReplyTimer(const LinkClock& clock) : clock_(clock) {}
 
   // The interval is window-wide: whoever sets it last decides every later wait.
-  virtual void SetInterval(std::chrono::milliseconds interval) = 0;
-  virtual std::chrono::milliseconds Interval() const = 0;
+  void SetInterval(std::chrono::milliseconds interval) { interval_ = interval; }
+  std::chrono::milliseconds Interval() const { return interval_; }
 
-  // Arming starts a fresh countdown. The tick turns the timer off again, so
-  // each arming yields at most one tick; it is delivered only while events
-  // are processed.
-  virtual void Arm() = 0;
-  virtual void Disarm() = 0;
-  virtual bool IsArmed() const = 0;
+  // Arming starts a fresh countdown from now.
+  void Arm() {
+    deadline_ = clock_.Now() + interval_;
+    armed_ = true;
+  }
+  void Disarm() { armed_ = false; }
+  bool IsArmed() const { return armed_; }
+  LinkTime Deadline() const { return deadline_; }
+  // A wait ran into the deadline: the timer is off, and counts the time-out.
+  void Expire() {
+    armed_ = false;
+    ++time_outs_;
+  }
+  int TimeOuts() const { return time_outs_; }
 
-  // The clock the timer counts on, from an arbitrary start: the exchange
-  // records measure their duration on it, so on a virtual clock they are exact.
-  virtual std::chrono::microseconds Now() const = 0;
-};
+  // The exchange records measure their duration on this clock.
+  LinkTime Now() const { return clock_.Now(); }
 
-class EventPump {
- public:
-  virtual ~EventPump() = default;
-  // One pass of a wait loop: handle what is pending (timer tick, received
-  // bytes, clicks, repaints). The real pump sleeps until at least one event
-  // arrives, so a wait never spins a CPU core.
-  virtual void ProcessPendingEvents() = 0;
+ private:
+  const LinkClock& clock_;
+  std::chrono::milliseconds interval_ = kStartUpInterval;
+  LinkTime deadline_{0};
+  bool armed_ = false;
+  int time_outs_ = 0;
 };
 
 }  // namespace vk

@@ -1,6 +1,7 @@
 // The serial port as the link code sees it: one port, raw bytes both ways,
-// no notifications. The real one wraps QSerialPort; tests use a port wired to
-// the simulated receiver.
+// and one wait that blocks until enough bytes have come or a deadline has
+// passed. The real one is in port/; tests use a port wired to the simulated
+// receiver on its virtual clock.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,19 @@
 #include <vector>
 
 #include "link/LineSpeeds.h"
+#include "link/LinkClock.h"
 #include "link/PortFault.h"
 
 namespace vk {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// How a wait ended.
+enum class WaitEnd {
+  kReached,     // the awaited count of bytes waits at the port
+  kTimedOut,    // the deadline passed first
+  kPortFailed,  // the port failed and closed itself
+};
 
 class SerialPort {
  public:
@@ -46,12 +55,10 @@ class SerialPort {
   // Why the last Open() failed or the open port closed itself; nullopt when
   // the port cannot tell or nothing failed since the last open.
   virtual std::optional<PortFault> LastFault() const { return std::nullopt; }
-  // A wait needs `count` bytes waiting before anything changes for it: a port
-  // may hold back waking the event loop until then, so bytes that arrive one
-  // at a time do not wake the wait one at a time. Meanwhile BytesWaiting()
-  // may stay below what has come, but never reaches `count` late. 0 ends the
-  // hint, and the count is exact again.
-  virtual void WakeAt(int count) { (void)count; }
+  // Blocks until `count` bytes wait, the port fails, or `deadline` (on the
+  // link's clock) has passed, and spends no CPU meanwhile. Bytes that arrive
+  // with the deadline still count.
+  virtual WaitEnd WaitForBytes(int count, LinkTime deadline) = 0;
 };
 
 // A port that fails while open (read or resource error, device unplugged)

@@ -14,8 +14,6 @@
 #include "image/MemoryImage.h"
 #include "link/LinkSettings.h"
 #include "link/RadioLink.h"
-#include "port/QtEventPump.h"
-#include "port/QtReplyTimer.h"
 #include "port/QtSerialPort.h"
 
 namespace vk {
@@ -40,8 +38,7 @@ class PlatformEngine {
 
  private:
   QtSerialPort port_;
-  QtReplyTimer timer_;
-  QtEventPump pump_;
+  ReplyTimer timer_{port_.Clock()};
   RadioLink link_;
   FlashProgrammer flash_;
   UpdateRun run_;

@@ -1,5 +1,5 @@
 // One pass of a wait loop on the Qt event loop: sleeps until something
-// arrives (a byte, the reply timer's tick, a click), handles what is
+// arrives (a byte, the deadline's timer, a click), handles what is
 // pending and returns. A wait thus costs no CPU and still sees its reply in
 // the pass after the last byte came.
 #pragma once
@@ -7,11 +7,9 @@
 #include <QTimer>
 #include <chrono>
 
-#include "link/ReplyTimer.h"
-
 namespace vk {
 
-class QtEventPump : public EventPump {
+class QtEventPump {
  public:
   // The longest one pass sleeps when nothing at all happens, so a wait whose
   // timer was never armed still returns to its loop. It runs across passes
@@ -19,7 +17,7 @@ class QtEventPump : public EventPump {
   static constexpr std::chrono::milliseconds kLongestSleep{100};
 
   QtEventPump();
-  void ProcessPendingEvents() override;
+  void ProcessPendingEvents();
 
  private:
   QTimer wake_up_;

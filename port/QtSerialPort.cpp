@@ -1,6 +1,9 @@
 #include "port/QtSerialPort.h"
 
 #include <QMetaObject>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "link/LinkSettings.h"
@@ -114,13 +117,32 @@ Bytes QtSerialPort::ReadAll() {
   return Bytes(data.begin(), data.end());
 }
 
-void QtSerialPort::WakeAt(int count) {
-  if (!IsOpen()) return;
-  if (count > 0) {
+// Bytes move only while the Qt event loop runs, so the wait pumps it until
+// the count is there, the port failed, or a single-shot timer marks the
+// deadline. Until the count is there, bytes arriving one by one need not
+// wake it.
+WaitEnd QtSerialPort::WaitForBytes(int count, LinkTime deadline) {
+  QTimer deadline_passed;
+  deadline_passed.setSingleShot(true);
+  deadline_passed.setTimerType(Qt::PreciseTimer);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock_.Now());
+  deadline_passed.start(std::max(left, std::chrono::milliseconds{0}));
+  WaitEnd end = WaitEnd::kTimedOut;
+  for (;;) {
+    if (!IsOpen()) {
+      end = WaitEnd::kPortFailed;
+      break;
+    }
+    if (BytesWaiting() >= count) {
+      end = WaitEnd::kReached;
+      break;
+    }
+    if (!deadline_passed.isActive()) break;
     wake_ups_.Await(count, speed_);
-  } else {
-    wake_ups_.End();
+    pump_.ProcessPendingEvents();
   }
+  if (IsOpen()) wake_ups_.End();
+  return end;
 }
 
 // The port menu's name ("COM3"), or empty for a device opened by its path.

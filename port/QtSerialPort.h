@@ -8,9 +8,11 @@
 #include <string>
 
 #include "link/PortFault.h"
+#include "link/LinkClock.h"
 #include "link/SerialPort.h"
 #include "port/OutputDrain.h"
 #include "port/PortNames.h"
+#include "port/QtEventPump.h"
 #include "port/ReceiveWakeUps.h"
 
 namespace vk {
@@ -39,7 +41,9 @@ class QtSerialPort : public SerialPort {
   bool Write(std::span<const std::uint8_t> bytes) override;
   int BytesWaiting() const override;
   Bytes ReadAll() override;
-  void WakeAt(int count) override;
+  WaitEnd WaitForBytes(int count, LinkTime deadline) override;
+  // The clock the deadlines of WaitForBytes count on.
+  const LinkClock& Clock() const { return clock_; }
 
   // The device of the last Open() attempt, for the window's status texts.
   const std::string& Device() const { return device_; }
@@ -53,6 +57,8 @@ class QtSerialPort : public SerialPort {
   void CloseAfterFailure();
   std::string MenuName() const;
 
+  SteadyClock clock_;
+  QtEventPump pump_;
   QSerialPort port_;
   std::string name_ = "COM1";
   LineSpeed speed_ = kStartUpSpeed;

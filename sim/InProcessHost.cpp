@@ -12,8 +12,8 @@ InProcessHost::InProcessHost(ReceiverOptions options, int port_number)
     : receiver_port_(vk::MenuPortName(port_number)),
       receiver_(std::move(options)),
       port_(*this),
-      timer_(*this),
-      events_(*this) {}
+      clock_(*this),
+      timer_(clock_) {}
 
 Clock InProcessHost::ByteTime(int line_speed) {
   constexpr long long kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
@@ -67,42 +67,47 @@ void InProcessHost::FailPort() {
   port_.Close();
 }
 
-// --- timer ---
-
-void SimulatedTimer::Arm() {
-  armed_ = true;
-  deadline_ = host_.now_ + interval_;
+vk::WaitEnd SimulatedPort::WaitForBytes(int count, vk::LinkTime deadline) {
+  return host_.WaitForBytes(count, deadline);
 }
 
-std::chrono::microseconds SimulatedTimer::Now() const { return host_.now_; }
+// --- clock ---
 
-// --- event pump ---
+vk::LinkTime VirtualClock::Now() const { return host_.Now(); }
 
-void SimulatedEventPump::ProcessPendingEvents() { host_.Pass(); }
+// --- waiting ---
 
-std::optional<Clock> InProcessHost::NextDue() const {
-  std::optional<Clock> next;
-  if (!in_flight_.empty()) next = in_flight_.begin()->first;
-  if (timer_.armed_ && (!next || timer_.deadline_ < *next)) next = timer_.deadline_;
-  return next;
+// Each step delivers what is due now, then looks; when nothing is there yet,
+// the clock jumps to the next arrival or to the deadline. Bytes go before the
+// deadline of the same instant, so a reply whose last byte arrives with it
+// still counts.
+vk::WaitEnd InProcessHost::WaitForBytes(int count, Clock deadline) {
+  for (;;) {
+    if (pass_hook_) pass_hook_();
+    DeliverDue();
+    if (!port_.open_) return vk::WaitEnd::kPortFailed;
+    if (port_.BytesWaiting() >= count) return vk::WaitEnd::kReached;
+    if (now_ >= deadline) return vk::WaitEnd::kTimedOut;
+    Clock next = deadline;
+    if (!in_flight_.empty()) next = std::min(next, in_flight_.begin()->first);
+    now_ = std::max(now_, next);
+  }
 }
 
-// Handles everything due now; when nothing is, jumps to the next due time
-// first. Bytes go before the tick of the same instant, so a reply whose last
-// byte arrives with the tick still counts.
-void InProcessHost::Pass() {
-  if (pass_hook_) pass_hook_();
-  const auto next = NextDue();
-  if (!next) return;
-  now_ = std::max(now_, *next);
+void InProcessHost::Idle(Clock duration) {
+  const Clock until = now_ + duration;
+  while (!in_flight_.empty() && in_flight_.begin()->first <= until) {
+    now_ = std::max(now_, in_flight_.begin()->first);
+    DeliverDue();
+  }
+  now_ = until;
+}
+
+void InProcessHost::DeliverDue() {
   while (!in_flight_.empty() && in_flight_.begin()->first <= now_) {
     const InFlight event = in_flight_.begin()->second;
     in_flight_.erase(in_flight_.begin());
     Deliver(event);
-  }
-  if (timer_.armed_ && timer_.deadline_ <= now_) {
-    timer_.armed_ = false;
-    ++ticks_;
   }
 }
 

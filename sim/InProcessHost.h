@@ -1,8 +1,8 @@
-// The receiver model behind a simulated serial port, reply timer and event
-// pump, all on one virtual clock. Nothing happens in real time: when a pump
-// pass finds nothing due, the clock jumps to the next byte arrival or timer
-// tick, so a 10000 ms time-out costs nothing and waits can be asserted to
-// the microsecond.
+// The receiver model behind a simulated serial port and reply timer, both on
+// one virtual clock. Nothing happens in real time: when a wait finds nothing
+// due, the clock jumps to the next byte arrival or to the wait's deadline, so
+// a 10000 ms time-out costs nothing and waits can be asserted to the
+// microsecond.
 //
 // A byte takes 10 bits / line speed on the wire in each direction; the
 // receiver hears a byte when it has fully arrived and its echo and answer
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "link/Intervals.h"
+#include "link/LinkClock.h"
 #include "link/ReplyTimer.h"
 #include "link/SerialPort.h"
 #include "sim/Receiver.h"
@@ -54,6 +55,7 @@ class SimulatedPort : public vk::SerialPort {
   bool Write(std::span<const std::uint8_t> bytes) override;
   int BytesWaiting() const override { return static_cast<int>(received_.size()); }
   vk::Bytes ReadAll() override;
+  vk::WaitEnd WaitForBytes(int count, vk::LinkTime deadline) override;
 
  private:
   friend class InProcessHost;
@@ -64,31 +66,13 @@ class SimulatedPort : public vk::SerialPort {
   vk::Bytes received_;
 };
 
-class SimulatedTimer : public vk::ReplyTimer {
+class VirtualClock : public vk::LinkClock {
  public:
-  explicit SimulatedTimer(InProcessHost& host) : host_(host) {}
-  void SetInterval(std::chrono::milliseconds interval) override { interval_ = interval; }
-  std::chrono::milliseconds Interval() const override { return interval_; }
-  void Arm() override;
-  void Disarm() override { armed_ = false; }
-  bool IsArmed() const override { return armed_; }
-  std::chrono::microseconds Now() const override;
+  explicit VirtualClock(const InProcessHost& host) : host_(host) {}
+  vk::LinkTime Now() const override;
 
  private:
-  friend class InProcessHost;
-  InProcessHost& host_;
-  std::chrono::milliseconds interval_ = vk::kStartUpInterval;
-  bool armed_ = false;
-  Clock deadline_{0};
-};
-
-class SimulatedEventPump : public vk::EventPump {
- public:
-  explicit SimulatedEventPump(InProcessHost& host) : host_(host) {}
-  void ProcessPendingEvents() override;
-
- private:
-  InProcessHost& host_;
+  const InProcessHost& host_;
 };
 
 class InProcessHost {
@@ -99,20 +83,24 @@ class InProcessHost {
   InProcessHost& operator=(const InProcessHost&) = delete;
 
   vk::SerialPort& Port() { return port_; }
+  const vk::LinkClock& VirtualTime() const { return clock_; }
   vk::ReplyTimer& Timer() { return timer_; }
-  vk::EventPump& Events() { return events_; }
   Receiver& Model() { return receiver_; }
 
-  // Called at the start of every pump pass (the window tests let Qt process
-  // its events there, so widgets update during a simulated run).
+  // Called at every step of a wait, before what is due is delivered: a test
+  // acts there in the middle of an exchange.
   void SetPassHook(std::function<void()> hook) { pass_hook_ = std::move(hook); }
+  // Lets `duration` of virtual time pass with nobody waiting: what is on the
+  // line arrives meanwhile.
+  void Idle(Clock duration);
 
   Clock Now() const { return now_; }
   const std::vector<WireWrite>& Writes() const { return writes_; }
   const std::vector<PortRead>& Reads() const { return reads_; }
   // Every byte the tool wrote, in order.
   vk::Bytes WrittenBytes() const;
-  int Ticks() const { return ticks_; }
+  // Waits that ran into their deadline.
+  int Ticks() const { return timer_.TimeOuts(); }
   int Opens() const { return opens_; }
   // True once the port failed under the tool (receiver unplugged).
   bool PortGone() const { return port_gone_; }
@@ -122,8 +110,6 @@ class InProcessHost {
 
  private:
   friend class SimulatedPort;
-  friend class SimulatedTimer;
-  friend class SimulatedEventPump;
 
   struct InFlight {
     bool to_receiver = false;
@@ -134,8 +120,8 @@ class InProcessHost {
   bool OpenPort(const std::string& name);
   bool WritePort(std::span<const std::uint8_t> bytes);
   void RecordRead(int count) { reads_.push_back({now_, count}); }
-  void Pass();
-  std::optional<Clock> NextDue() const;
+  vk::WaitEnd WaitForBytes(int count, Clock deadline);
+  void DeliverDue();
   void Deliver(const InFlight& event);
   void DeliverToReceiver(const InFlight& event);
   void FailPort();
@@ -143,8 +129,8 @@ class InProcessHost {
   std::string receiver_port_;
   Receiver receiver_;
   SimulatedPort port_;
-  SimulatedTimer timer_;
-  SimulatedEventPump events_;
+  VirtualClock clock_;
+  vk::ReplyTimer timer_;
   std::function<void()> pass_hook_;
 
   Clock now_{0};
@@ -154,7 +140,6 @@ class InProcessHost {
   std::multimap<Clock, InFlight> in_flight_;  // equal times keep their order
   std::vector<WireWrite> writes_;
   std::vector<PortRead> reads_;
-  int ticks_ = 0;
   int opens_ = 0;
   bool port_gone_ = false;
 };

@@ -95,9 +95,10 @@ frmMain::frmMain(FormSeams seams, QWidget* parent)
       image_(std::make_unique<MemoryImage>()),
       firmware_lines_(std::make_unique<FirmwareLines>()),
       view_(*ui_),
-      link_(port_, seams.timer, seams.events),
+      timer_(seams.clock),
+      link_(port_, timer_),
       flash_(link_, *image_),
-      runs_(view_, messages_, seams.timer, PathOfText(log_folder_),
+      runs_(view_, messages_, seams.clock, PathOfText(log_folder_),
             [this](const std::string& text) { ShowRunStatus(text); }),
       run_(link_, flash_, runs_.Events()),
       panel_(link_, flash_, run_, view_, runs_.Messages()) {

@@ -1,7 +1,7 @@
 // The one window of the tool. It owns everything that lives as long as the
 // program: the controls, the memory image and the firmware lines, the radio
 // link, the flash programmer, the Start run and the service panel. The port,
-// timer, event pump and message box come from outside (real ones from main,
+// clock and message box come from outside (real ones from main,
 // simulated ones from tests).
 #pragma once
 
@@ -39,8 +39,8 @@ namespace vk {
 
 struct FormSeams {
   SerialPort& port;
-  ReplyTimer& timer;
-  EventPump& events;
+  // The clock the port's deadlines count on.
+  const LinkClock& clock;
   MessageBox& messages;
   // The device that "COMn" would open now, for the port menu's tips.
   std::function<std::optional<std::string>(int)> device_for_port;
@@ -146,6 +146,7 @@ class frmMain : public QMainWindow {
   std::unique_ptr<MemoryImage> image_;
   std::unique_ptr<FirmwareLines> firmware_lines_;
   WidgetView view_;
+  ReplyTimer timer_;
   RadioLink link_;
   FlashProgrammer flash_;
   RunRecorder runs_;

@@ -1,5 +1,4 @@
-// vk-n52-update: opens the window on the real serial port, reply timer and
-// event loop.
+// vk-n52-update: opens the window on the real serial port.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +12,6 @@
 #include "port/PortInventory.h"
 #include "port/PortNames.h"
 #include "port/PseudoTerminal.h"
-#include "port/QtEventPump.h"
-#include "port/QtReplyTimer.h"
 #include "port/QtSerialPort.h"
 
 namespace {
@@ -57,11 +54,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("vk-n52"));
 
   vk::QtSerialPort port;
-  vk::QtReplyTimer timer;
-  vk::QtEventPump events;
   vk::QtMessageBox messages;
   vk::frmMain window(
-      {port, timer, events, messages, vk::DeviceForPort, vk::IsPseudoTerminal,
+      {port, port.Clock(), messages, vk::DeviceForPort, vk::IsPseudoTerminal,
        QString::fromStdString(vk::DefaultLogFolder().string()),
        [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); },
        vk::DeviceDetailsNow});

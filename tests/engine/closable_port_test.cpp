@@ -39,6 +39,9 @@ class FailingPort final : public SerialPort {
   bool Write(std::span<const std::uint8_t>) override { return open_; }
   int BytesWaiting() const override { return 0; }
   Bytes ReadAll() override { return {}; }
+  WaitEnd WaitForBytes(int, LinkTime) override {
+    return open_ ? WaitEnd::kTimedOut : WaitEnd::kPortFailed;
+  }
   std::optional<PortFault> LastFault() const override { return last_; }
 
  private:

@@ -90,9 +90,7 @@ TEST(TransferPacket, BytesLeftWaitingDoNotShiftTheAnswer) {
   // An earlier exchange left its whole reply unread.
   rig.link.ApplyLinkSpeed(SpeedSet::kThreeSpeeds);
   rig.host.Port().Write(Text("QZ~FLASH\r"));
-  for (int pass = 0; pass < 100 && rig.host.Port().BytesWaiting() < 13; ++pass) {
-    rig.host.Events().ProcessPendingEvents();
-  }
+  rig.host.Port().WaitForBytes(13, rig.host.Now() + 1s);
   ASSERT_EQ(rig.host.Port().BytesWaiting(), 13);
   EXPECT_EQ(rig.flash.TransferPacket(Outbound::kLoaderPacket), 1036);
   EXPECT_EQ(ClassifyReply(rig.link.ReplyBuffer(), 1032), 2);
@@ -124,6 +122,9 @@ class FloodingPort : public SerialPort {
   }
   int BytesWaiting() const override { return waiting_; }
   Bytes ReadAll() override { return Bytes(std::exchange(waiting_, 0), 'x'); }
+  WaitEnd WaitForBytes(int count, LinkTime) override {
+    return waiting_ >= count ? WaitEnd::kReached : WaitEnd::kTimedOut;
+  }
 
  private:
   std::string name_ = "COM1";
@@ -133,10 +134,10 @@ class FloodingPort : public SerialPort {
 };
 
 TEST(TransferPacket, FloodAboveThe16BitCountIsAnError) {
-  sim::InProcessHost host;  // only its timer and pump
+  sim::InProcessHost host;  // only its timer
   FloodingPort port;
   MemoryImage image;
-  RadioLink link(port, host.Timer(), host.Events());
+  RadioLink link(port, host.Timer());
   link.SetSpeed(LineSpeed::k38400);
   FlashProgrammer flash(link, image);
 

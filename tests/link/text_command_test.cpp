@@ -88,8 +88,9 @@ TEST(IdentifyRadio, ResultsAndWaits) {
 TEST(IdentifyRadio, CompleteReplyLeavesNoTickBehind) {
   SimulatedRig rig;
   ASSERT_EQ(IdentifyRadio(rig.link), kReplyOk);
-  for (int pass = 0; pass < 5; ++pass) rig.host.Events().ProcessPendingEvents();
+  rig.host.Idle(20s);
   EXPECT_EQ(rig.host.Ticks(), 0);
+  EXPECT_FALSE(rig.host.Timer().IsArmed());
 }
 
 TEST(OpenLink, ResultsByLinkMode) {
@@ -282,9 +283,7 @@ TEST(TimedExchange, EveryWaitingByteGoesIntoTheReply) {
   rig.link.ApplyLinkSpeed(SpeedSet::kThreeSpeeds);
   ASSERT_TRUE(rig.link.EnsurePortOpen());
   rig.host.Port().Write(Text("QZ~VK-N52E\r"));
-  for (int pass = 0; pass < 100 && rig.host.Port().BytesWaiting() < 17; ++pass) {
-    rig.host.Events().ProcessPendingEvents();
-  }
+  rig.host.Port().WaitForBytes(17, rig.host.Now() + 1s);
   const auto count = rig.link.TimedExchange("QZ~FLASH\r", 13, SpeedSet::kThreeSpeeds);
   ASSERT_TRUE(count.has_value());
   EXPECT_EQ(*count, 17) << "more than the 13 awaited";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <termios.h>
 
 #include <QCoreApplication>
@@ -94,39 +96,24 @@ TEST_F(QtSerialPortTest, DevicePathOpensAsGiven) {
   EXPECT_FALSE(port_.Open());
 }
 
-// Pumps as a wait for `count` bytes does, for at most `limit`: the hint
-// before every pass. The passes it made, and whether the count came.
-std::pair<int, bool> WaitAsAWaitDoes(QtSerialPort& port, int count,
-                                     std::chrono::milliseconds limit) {
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  deadline.start(limit);
-  int passes = 0;
-  bool reached = false;
-  while (deadline.isActive() && !reached) {
-    port.WakeAt(count);
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    ++passes;
-    reached = port.BytesWaiting() >= count;
-  }
-  port.WakeAt(0);
-  return {passes, reached};
-}
-
-// Bytes short of the awaited count neither end the wait nor keep waking it;
-// ending the wait hands over every byte that came, and a count that comes
-// ends the wait with all of it.
-TEST_F(QtSerialPortTest, WaitHintHoldsBackWakeUpsButNoBytes) {
+// Bytes short of the awaited count do not end the wait, which sleeps until
+// its deadline instead of spinning; ending it hands over every byte that
+// came, and a count that comes ends the wait with all of it.
+TEST_F(QtSerialPortTest, WaitEndsWithItsCountOrItsDeadlineAndSleepsMeanwhile) {
+  using namespace std::chrono_literals;
   ASSERT_TRUE(port_.Open());
   for (std::uint8_t byte : {'a', 'b', 'c'}) FarEndSends({byte});
-  const auto [passes, reached] = WaitAsAWaitDoes(port_, 10, std::chrono::milliseconds{100});
-  EXPECT_FALSE(reached);
-  EXPECT_LE(passes, 10) << "a silent line must not keep the wait busy";
+  const LinkTime started = port_.Clock().Now();
+  const std::clock_t cpu_before = std::clock();
+  EXPECT_EQ(port_.WaitForBytes(10, started + 200ms), WaitEnd::kTimedOut);
+  const double cpu_seconds = static_cast<double>(std::clock() - cpu_before) / CLOCKS_PER_SEC;
+  EXPECT_GE(port_.Clock().Now() - started, 200ms);
+  EXPECT_LT(cpu_seconds, 0.05) << "a silent line must not keep the wait busy";
   EXPECT_EQ(port_.BytesWaiting(), 3);
   EXPECT_EQ(port_.ReadAll(), (Bytes{'a', 'b', 'c'}));
 
   FarEndSends({'1', '2', '3', '4', '5'});
-  EXPECT_TRUE(WaitAsAWaitDoes(port_, 4, std::chrono::milliseconds{3000}).second);
+  EXPECT_EQ(port_.WaitForBytes(4, port_.Clock().Now() + 3s), WaitEnd::kReached);
   EXPECT_EQ(port_.ReadAll(), (Bytes{'1', '2', '3', '4', '5'}));
 }
 

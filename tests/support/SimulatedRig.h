@@ -26,7 +26,7 @@ struct SimulatedRig {
   sim::InProcessHost host;
   RecordedEvents events;
   MemoryImage image;
-  RadioLink link{host.Port(), host.Timer(), host.Events()};
+  RadioLink link{host.Port(), host.Timer()};
   FlashProgrammer flash{link, image};
 };
 

@@ -49,8 +49,7 @@ void WindowFixture::Build(sim::ReceiverOptions options, int receiver_port) {
     if (during_wait_) std::exchange(during_wait_, nullptr)();
   });
   FormSeams seams{host_->Port(),
-                  host_->Timer(),
-                  host_->Events(),
+                  host_->VirtualTime(),
                   messages_,
                   [this](int number) -> std::optional<std::string> {
                     const auto found = devices_.find(number);

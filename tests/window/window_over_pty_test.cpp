@@ -23,8 +23,6 @@
 #include "window/frmMain.h"
 #include "port/PortNames.h"
 #include "port/PseudoTerminal.h"
-#include "port/QtEventPump.h"
-#include "port/QtReplyTimer.h"
 #include "port/QtSerialPort.h"
 #include "sim/pty/PseudoTerminal.h"
 #include "tests/window/WindowFixture.h"
@@ -69,7 +67,7 @@ class WindowOverPtyTest : public ::testing::Test {
 
   // Presses Start on the shown window; returns when the run is over.
   void PressStart() {
-    frmMain window({port_, timer_, events_, messages_, DeviceForPort, IsPseudoTerminal,
+    frmMain window({port_, port_.Clock(), messages_, DeviceForPort, IsPseudoTerminal,
                     QString::fromStdString((config_.Root() / "logs").string())});
     messages_.SetParent(&window);
     window.show();
@@ -82,8 +80,6 @@ class WindowOverPtyTest : public ::testing::Test {
   ScopedConfigHome config_;
   ReceiverProcess receiver_;
   QtSerialPort port_;
-  QtReplyTimer timer_;
-  QtEventPump events_;
   QtMessageBox messages_;
   BoxCloser closer_;
   std::string status_text_;
@@ -157,7 +153,9 @@ class NobodyOpensPort final : public SerialPort {
   int BytesWaiting() const override { return port_.BytesWaiting(); }
   Bytes ReadAll() override { return port_.ReadAll(); }
   std::optional<PortFault> LastFault() const override { return port_.LastFault(); }
-  void WakeAt(int count) override { port_.WakeAt(count); }
+  WaitEnd WaitForBytes(int count, LinkTime deadline) override {
+    return port_.WaitForBytes(count, deadline);
+  }
 
  private:
   SerialPort& port_;
@@ -215,7 +213,7 @@ class PortFailureScene {
   // Presses Start on COMn, then once more: the boxes of both runs.
   std::vector<SeenBox> PressStartTwiceOn(int number) {
     NobodyOpensPort port(real_port_, open_as_nobody_);
-    frmMain window({port, timer_, events_, messages_, DeviceForPort, IsPseudoTerminal,
+    frmMain window({port, real_port_.Clock(), messages_, DeviceForPort, IsPseudoTerminal,
                     QString::fromStdString((config_.Root() / "logs").string())});
     messages_.SetParent(&window);
     window.show();
@@ -237,8 +235,6 @@ class PortFailureScene {
   QProcess holder_;
   ReceiverProcess receiver_;
   QtSerialPort real_port_;
-  QtReplyTimer timer_;
-  QtEventPump events_;
   QtMessageBox messages_;
   BoxCloser closer_;
   bool open_as_nobody_ = false;
