@@ -1,10 +1,13 @@
 #include "engine/ClosableSeams.h"
 
+#include <algorithm>
+
 namespace vk {
 
-void ClosablePort::Shut() {
-  shut_ = true;
+bool ClosablePort::CloseIfShut() {
+  if (!shut_) return false;
   port_.Close();
+  return true;
 }
 
 void ClosablePort::BeginRun() {
@@ -19,7 +22,7 @@ void ClosablePort::NoteFault() {
 }
 
 bool ClosablePort::Open() {
-  if (shut_) return false;
+  if (CloseIfShut()) return false;
   NoteFault();
   opened_in_run_ = true;
   const bool opened = port_.Open();
@@ -32,13 +35,18 @@ std::optional<PortFault> ClosablePort::RunFault() {
   return run_fault_;
 }
 
+// Waits in slices, so that a shut port ends the wait soon.
 WaitEnd ClosablePort::WaitForBytes(int count, LinkTime deadline) {
-  if (shut_) return WaitEnd::kPortFailed;
-  return port_.WaitForBytes(count, deadline);
+  for (;;) {
+    if (CloseIfShut()) return WaitEnd::kPortFailed;
+    const LinkTime slice_end = std::min(deadline, clock_.Now() + LinkTime(kShutNoticed));
+    const WaitEnd end = port_.WaitForBytes(count, slice_end);
+    if (end != WaitEnd::kTimedOut || slice_end >= deadline) return end;
+  }
 }
 
 bool ClosablePort::Write(std::span<const std::uint8_t> bytes) {
-  return !shut_ && port_.Write(bytes);
+  return !CloseIfShut() && port_.Write(bytes);
 }
 
 void ClosableMessages::Show(const Message& message) {

@@ -1,12 +1,16 @@
-// Closing the window while a run waits for the receiver: the port is shut at
-// once and stays shut, so the waiting procedure fails at its next pass and
-// every later one fails to open it; the boxes the run would still show are
+// Closing the window while a run waits for the receiver: the port is shut
+// from the window's thread and stays shut; the run's own thread sees it
+// within a short slice of its wait, closes the port there and fails, and
+// every later step fails to open it; the boxes the run would still show are
 // dropped. The run thus unwinds quickly and the window closes after it.
 //
 // The port also keeps the first fault of a run: a device that vanished while
 // programming is why the run failed, not the missing device that the next
 // opening then meets.
 #pragma once
+
+#include <atomic>
+#include <chrono>
 
 #include "engine/MessageBox.h"
 #include "link/SerialPort.h"
@@ -15,9 +19,13 @@ namespace vk {
 
 class ClosablePort final : public SerialPort {
  public:
-  explicit ClosablePort(SerialPort& port) : port_(port) {}
+  // A shut port is noticed within this much of a wait.
+  static constexpr std::chrono::milliseconds kShutNoticed{50};
 
-  void Shut();
+  ClosablePort(SerialPort& port, const LinkClock& clock) : port_(port), clock_(clock) {}
+
+  // From any thread.
+  void Shut() { shut_ = true; }
   // A run starts: faults from before it are not its own.
   void BeginRun();
   // The first fault since BeginRun(), when the port reported one.
@@ -38,9 +46,12 @@ class ClosablePort final : public SerialPort {
 
  private:
   void NoteFault();
+  // True when shut: the port is closed then, on the run's thread.
+  bool CloseIfShut();
 
   SerialPort& port_;
-  bool shut_ = false;
+  const LinkClock& clock_;
+  std::atomic<bool> shut_ = false;
   bool opened_in_run_ = false;
   std::optional<PortFault> run_fault_;
 };
@@ -49,6 +60,7 @@ class ClosableMessages final : public MessageBox {
  public:
   explicit ClosableMessages(MessageBox& messages) : messages_(messages) {}
 
+  // From the UI thread, as are the boxes.
   void Silence() { silenced_ = true; }
   void Show(const Message& message) override;
   bool Ask(const Message& question) override;

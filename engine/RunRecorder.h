@@ -29,6 +29,7 @@ class RunRecorder {
   void Begin(const RunHeader& header, std::function<std::optional<PortFault>()> port_fault);
   void End();
   const RunStatus& Status() const { return watcher_.Status(); }
+  bool WritesFlash() const { return watcher_.WritesFlash(); }
 
  private:
   LogFile log_file_;

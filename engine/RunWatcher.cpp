@@ -20,6 +20,7 @@ RunWatcher::RunWatcher(UpdateEvents& widgets, RunLog& log, const LinkClock& cloc
 
 // Every block visited reports, data or not; the line changes far less often.
 void RunWatcher::ShowStatus() {
+  writes_flash_ = status_.WritesFlash();
   if (status_.Text() == shown_) return;
   shown_ = status_.Text();
   if (show_status_) show_status_(shown_);

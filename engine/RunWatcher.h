@@ -4,6 +4,7 @@
 // cause paragraph needs.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ class RunWatcher final : public UpdateEvents {
   void End(const std::vector<std::string>& boxes, const std::string& cause);
 
   const RunStatus& Status() const { return status_; }
+  // Whether the flash is being written now; safe from any thread.
+  bool WritesFlash() const { return writes_flash_; }
   bool Running() const { return running_; }
   RunFacts& Facts() { return facts_; }
 
@@ -58,9 +61,9 @@ class RunWatcher final : public UpdateEvents {
   RunFacts facts_;
   std::chrono::microseconds started_{0};
   bool running_ = false;
-  bool programmed_ = false;
-  std::optional<std::chrono::microseconds>
-      finished_at_;  // when the engine ended  // the loader's program step ran in this run
+  std::atomic<bool> writes_flash_ = false;
+  bool programmed_ = false;  // the loader's program step ran in this run
+  std::optional<std::chrono::microseconds> finished_at_;  // when the engine ended
   LineSpeed speed_ = kStartUpSpeed;  // of the last exchange
 };
 

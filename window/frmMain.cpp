@@ -85,7 +85,7 @@ QString PortItemText(int number, const std::optional<std::string>& device, bool 
 frmMain::frmMain(FormSeams seams, QWidget* parent)
     : QMainWindow(parent),
       ui_(SetUpControls(this)),
-      port_(seams.port),
+      port_(seams.port, seams.clock),
       messages_(seams.messages),
       device_for_port_(std::move(seams.device_for_port)),
       is_pseudo_terminal_(std::move(seams.is_pseudo_terminal)),
@@ -95,24 +95,38 @@ frmMain::frmMain(FormSeams seams, QWidget* parent)
       image_(std::make_unique<MemoryImage>()),
       firmware_lines_(std::make_unique<FirmwareLines>()),
       view_(*ui_),
+      posted_view_(view_, [this](UiTask task) { Post(std::move(task)); }),
+      posted_widgets_(view_, [this](UiTask task) { Post(std::move(task)); }),
+      posted_messages_(messages_, [this](UiTask task) { Post(std::move(task)); }),
       timer_(seams.clock),
       link_(port_, timer_),
       flash_(link_, *image_),
-      runs_(view_, messages_, seams.clock, PathOfText(log_folder_),
-            [this](const std::string& text) { ShowRunStatus(text); }),
+      runs_(posted_widgets_, posted_messages_, seams.clock, PathOfText(log_folder_),
+            [this](const std::string& text) { Post([this, text] { ShowRunStatus(text); }); }),
       run_(link_, flash_, runs_.Events()),
-      panel_(link_, flash_, run_, view_, runs_.Messages()) {
+      panel_(link_, flash_, run_, posted_view_, runs_.Messages()),
+      run_thread_([this](UiTask task) { Post(std::move(task)); }) {
   ApplyFonts();
   SetUpStatusBar();
   ConnectControls();
   Form_Load();
 }
 
-frmMain::~frmMain() = default;
+// A run still going is stopped and let end first: its last tasks refer to
+// the window.
+frmMain::~frmMain() {
+  if (!run_thread_.Busy()) return;
+  port_.Shut();
+  messages_.Silence();
+  while (run_thread_.Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+void frmMain::Post(UiTask task) {
+  QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
 
 void frmMain::Form_Load() {
   mnuCom_Click(kFirstMenuPort);
-  SpeedOption_Toggled();
   hidden_activate_counter_ = 0;
   BuildStartupImage(*image_, *firmware_lines_);
   ApplyOuterSize(StartupOuterSize());
@@ -177,10 +191,6 @@ void frmMain::ConnectControls() {
   }
   connect(ui_->Command3, &QPushButton::clicked, this, &frmMain::LoaderOnlyUpdate_Click);
   connect(ui_->Command2, &QPushButton::clicked, this, &frmMain::PortControl_Click);
-  // The link follows the speed option whoever selects it: the user, or the
-  // Start run through the view.
-  for (QRadioButton* option : view_.SpeedOptions())
-    connect(option, &QRadioButton::toggled, this, &frmMain::SpeedOption_Toggled);
   connect(ui_->cmdCheckSum, &QPushButton::clicked, this, &frmMain::cmdCheckSum_Click);
   connect(ui_->txtPinNumber, &QLineEdit::textChanged, this, &frmMain::txtPinNumber_Change);
   ui_->Text1->installEventFilter(this);
@@ -201,8 +211,6 @@ int frmMain::CheckedPortNumber() const {
     if (items[number - 1]->isChecked()) return number;
   return kFirstMenuPort;
 }
-
-void frmMain::SpeedOption_Toggled() { link_.SetSpeed(view_.SelectedSpeed()); }
 
 void frmMain::RefreshPortItems() {
   if (!device_for_port_) return;
@@ -265,7 +273,6 @@ void frmMain::FocusStart() {
 
 void frmMain::txtPinNumber_Change() {
   const bool service_code = ui_->txtPinNumber->text() == QString::fromUtf8(kServiceCode);
-  flash_.SetServiceCode(ui_->txtPinNumber->text().toStdString());
   ui_->cmdStart->setText(QString::fromUtf8(service_code ? kServiceCaption : kPlainCaption));
 }
 
@@ -338,20 +345,23 @@ void frmMain::dropEvent(QDropEvent* event) {
   Text3_OLEDragDrop(*event->mimeData());
 }
 
-void frmMain::RunExclusive(const std::string& what, const std::function<void()>& procedure) {
+void frmMain::RunExclusive(const std::string& what, std::function<void()> procedure) {
   if (link_busy_) return;
   link_busy_ = true;
   BeginRun(what);
-  procedure();
-  EndRun();
-  link_busy_ = false;
-  FocusStart();
-  if (close_pending_) close();
+  run_thread_.Start(std::move(procedure), [this] {
+    EndRun();
+    link_busy_ = false;
+    FocusStart();
+    if (close_pending_) close();
+  });
 }
 
 void frmMain::BeginRun(const std::string& what) {
   run_port_ = CheckedPortNumber();
   link_.SetPort(MenuPortName(run_port_));
+  link_.SetSpeed(view_.SelectedSpeed());
+  flash_.SetServiceCode(ui_->txtPinNumber->text().toStdString());
   port_.BeginRun();
   runs_.Begin(HeaderOfRun(what), [this] { return port_.RunFault(); });
 }
@@ -426,7 +436,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
   }
   event->ignore();
   if (close_pending_ || stop_question_open_) return;
-  if (!runs_.Status().WritesFlash()) {
+  if (!runs_.WritesFlash()) {
     StopRunAndClose();
     return;
   }

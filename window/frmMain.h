@@ -15,6 +15,8 @@
 #include <string>
 
 #include "engine/ClosableSeams.h"
+#include "engine/PostedSeams.h"
+#include "engine/RunThread.h"
 #include "window/ElidedLabel.h"
 #include "engine/RunLog.h"
 #include "engine/RunRecorder.h"
@@ -113,19 +115,21 @@ class frmMain : public QMainWindow {
   // simulated receiver's pseudo-terminal.
   bool StandInNeedsConfirmation() const;
   void RefreshPortItems();
-  void SpeedOption_Toggled();
   std::array<QWidget*, 7> ServiceControls() const;
   void StopRunAndClose();
   void RevealServiceControls();
   void GrowToShowServiceControls();
   // After a menu closes or a run ends, Space presses Start again.
   void FocusStart();
-  // The port, timer and reply buffer serve one procedure at a time, and a
-  // wait keeps the window's events flowing: while one procedure runs, every
-  // other control that would start one does nothing.
+  // The port, timer and reply buffer serve one procedure at a time, on a
+  // thread of its own while the window goes on drawing: while one procedure
+  // runs, every other control that would start one does nothing.
   // `what` names the run in the log ("Start", "Command8").
-  void RunExclusive(const std::string& what, const std::function<void()>& procedure);
-  // The port checked when a run starts serves the whole run.
+  void RunExclusive(const std::string& what, std::function<void()> procedure);
+  // Runs `task` on the window's thread, after what was posted before it.
+  void Post(UiTask task);
+  // The port checked, the speed option and the service code as they are
+  // when a run starts serve the whole run.
   void BeginRun(const std::string& what);
   void EndRun();
   int CheckedPortNumber() const;
@@ -146,12 +150,17 @@ class frmMain : public QMainWindow {
   std::unique_ptr<MemoryImage> image_;
   std::unique_ptr<FirmwareLines> firmware_lines_;
   WidgetView view_;
+  // What the run's thread sees of the window.
+  PostedPanelView posted_view_;
+  PostedEvents posted_widgets_;
+  PostedMessageBox posted_messages_;
   ReplyTimer timer_;
   RadioLink link_;
   FlashProgrammer flash_;
   RunRecorder runs_;
   UpdateRun run_;
   ServicePanel panel_;
+  RunThread run_thread_;
   std::int16_t hidden_activate_counter_ = 0;
   std::int16_t version_label_clicks_ = 0;
   bool link_busy_ = false;

@@ -1,12 +1,19 @@
 #include "tests/window/WindowFixture.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 #include <fstream>
 
 namespace vk::test {
+namespace {
+
+// On the virtual clock even a run that times out everywhere ends in moments.
+constexpr qint64 kLongestRunMs = 60'000;
+
+}  // namespace
 
 void BoxRecorder::Show(const Message& message) {
   ShownBox box;
@@ -45,8 +52,9 @@ void WindowFixture::Build(sim::ReceiverOptions options, int receiver_port) {
   messages_.Clear();
   host_ = std::make_unique<sim::InProcessHost>(std::move(options), receiver_port);
   host_->SetPassHook([this] {
-    QCoreApplication::processEvents();
-    if (during_wait_) std::exchange(during_wait_, nullptr)();
+    if (!during_wait_ || Host().Model().AcceptedPackets() < during_wait_->packets) return;
+    const auto action = std::exchange(during_wait_, std::nullopt)->action;
+    QMetaObject::invokeMethod(window_.get(), action, Qt::BlockingQueuedConnection);
   });
   FormSeams seams{host_->Port(),
                   host_->VirtualTime(),
@@ -64,13 +72,16 @@ void WindowFixture::Build(sim::ReceiverOptions options, int receiver_port) {
 }
 
 void WindowFixture::AfterPackets(int packets, std::function<void()> action) {
-  DuringNextWait([this, packets, action = std::move(action)]() mutable {
-    if (Host().Model().AcceptedPackets() >= packets) {
-      action();
-    } else {
-      AfterPackets(packets, std::move(action));
-    }
-  });
+  during_wait_ = PendingAction{packets, std::move(action)};
+}
+
+void WindowFixture::FinishRun() {
+  QElapsedTimer waited;
+  waited.start();
+  while (window_->LinkBusy() && waited.elapsed() < kLongestRunMs)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  ASSERT_FALSE(window_->LinkBusy()) << "the run did not end";
+  QCoreApplication::processEvents();  // what the run's end posted
 }
 
 void WindowFixture::LoadSmallImage() {

@@ -1,8 +1,8 @@
-// The real window over the in-process receiver: simulated port, timer and
-// event pump on a virtual clock, a message box that records what it would
-// show together with the window's state at that moment, and the port tips
-// taken from a plain map. Widgets update during a run because every pump pass
-// lets Qt process its events.
+// The real window over the in-process receiver: simulated port on a virtual
+// clock, a message box that records what it would show together with the
+// window's state at that moment, and the port tips taken from a plain map.
+// Runs go on the window's run thread as in the program; a test lets one end
+// with FinishRun() and acts in the middle of one on the window's thread.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -89,10 +89,14 @@ class WindowFixture : public ::testing::Test {
     return control;
   }
 
-  // Runs once in a pass of the next wait, in the middle of an exchange.
-  void DuringNextWait(std::function<void()> action) { during_wait_ = std::move(action); }
-  // Runs once in the first pass of a wait after `packets` loader packets
-  // were accepted: in the middle of programming, for instance.
+  // Lets the window's events flow until the run going on (if any) has ended
+  // and the window has shown what followed it.
+  void FinishRun();
+  // Runs once on the window's thread in a step of the next wait, in the
+  // middle of an exchange; the run waits meanwhile.
+  void DuringNextWait(std::function<void()> action) { AfterPackets(0, std::move(action)); }
+  // The same, in the first wait after `packets` loader packets were
+  // accepted: in the middle of programming, for instance.
   void AfterPackets(int packets, std::function<void()> action);
 
   // A small image keeps the runs short: three blocks with data (first lines
@@ -112,7 +116,12 @@ class WindowFixture : public ::testing::Test {
  private:
   std::unique_ptr<sim::InProcessHost> host_;
   std::unique_ptr<frmMain> window_;
-  std::function<void()> during_wait_;
+  // Set before a run starts, then read and cleared on the run's thread.
+  struct PendingAction {
+    int packets = 0;
+    std::function<void()> action;
+  };
+  std::optional<PendingAction> during_wait_;
 };
 
 }  // namespace vk::test

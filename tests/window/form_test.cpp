@@ -559,6 +559,7 @@ TEST_F(FormTest, StartAsksBeforeWritingTheStandInToARealPort) {
     messages_.Clear();
     messages_.answer = row.answer;
     Window().cmdStart_Click();
+    FinishRun();
     EXPECT_EQ(messages_.asked.size(), row.asked ? 1u : 0u) << row.name;
     if (row.asked) EXPECT_EQ(messages_.asked[0], StandInQuestion()) << row.name;
     EXPECT_EQ(!messages_.Shown().empty(), row.ran) << row.name;

@@ -133,6 +133,7 @@ TEST_F(ServicePanelTest, EachButtonSendsItsFirstBytes) {
     Build({.line_speed = 38400});
     Control<QRadioButton>("optBPS_1")->setChecked(true);
     Button(row.control)->click();
+    FinishRun();
     ASSERT_EQ(messages_.Shown().size(), 1u) << row.control;
     const Bytes golden = Wire(row.first_bytes);
     if (golden.empty()) {
@@ -152,8 +153,11 @@ TEST_F(ServicePanelTest, EachButtonSendsItsFirstBytes) {
 TEST_F(ServicePanelTest, LoaderStepsTalkToTheReceiver) {
   Build({.line_speed = 57600, .start_in_loader = true});
   Window().ServiceStep_Click(Button::kLoaderErase);
+  FinishRun();
   Window().ServiceStep_Click(Button::kLoaderProgram);
+  FinishRun();
   Window().ServiceStep_Click(Button::kLoaderFinish);
+  FinishRun();
   EXPECT_EQ(messages_.Messages(),
             (std::vector<Message>{Ok("Erased."), Ok("Write OK."), Ok("Disconnected.")}));
   // The erase button is disabled while its box is open; the write button
@@ -170,16 +174,19 @@ TEST_F(ServicePanelTest, LoaderStepsTalkToTheReceiver) {
 TEST_F(ServicePanelTest, ConnectSwitchesToTheLoaderAndSilenceFails) {
   Build({.line_speed = 57600});
   Window().ServiceStep_Click(Button::kSwitchToLoader);
+  FinishRun();
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ok("Connected.")});
   EXPECT_TRUE(Host().Model().InLoader());
 
   // "OK" means success to the text-route connect buttons, not to this one.
   Build({.line_speed = 57600, .faults = {.answer_with = sim::AnswerWith{"OK"}}});
   Window().ServiceStep_Click(Button::kSwitchToLoader);
+  FinishRun();
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ng("Connect failed.")});
 
   Build({.faults = {.silent = true}});
   Window().ServiceStep_Click(Button::kLoaderErase);
+  FinishRun();
   EXPECT_EQ(messages_.Messages(),
             std::vector<Message>{Ng(
                 "Erase failed.",
@@ -193,6 +200,7 @@ TEST_F(ServicePanelTest, LoaderOnlyUpdateShowsTheBarAndKeepsTheSpeed) {
   Build({.line_speed = 57600, .start_in_loader = true});
   Control<QProgressBar>("bar")->setValue(0x9000);
   Window().LoaderOnlyUpdate_Click();
+  FinishRun();
   ASSERT_EQ(messages_.Messages(), std::vector<Message>{Ok("Completed.")});
   const ShownBox& box = messages_.Shown()[0];
   EXPECT_TRUE(box.bar_visible);
@@ -208,6 +216,7 @@ TEST_F(ServicePanelTest, LoaderOnlyUpdateShowsTheBarAndKeepsTheSpeed) {
 TEST_F(ServicePanelTest, LoaderOnlyUpdateFailsSilently) {
   Build({.faults = {.silent = true}});
   Window().LoaderOnlyUpdate_Click();
+  FinishRun();
   EXPECT_TRUE(messages_.Shown().empty());
   EXPECT_TRUE(Button("cmdStart")->isEnabled());
   EXPECT_FALSE(Control<QProgressBar>("bar")->isVisibleTo(&Window()));
@@ -228,6 +237,7 @@ TEST_F(ServicePanelTest, PortControlWritesTheReplyIntoText2) {
     Control<QLineEdit>("txtPinNumber")->setText(row.pin);
     Control<QRadioButton>(row.option)->setChecked(true);
     Window().PortControl_Click();
+    FinishRun();
     EXPECT_EQ(Control<QLineEdit>("Text2")->text(), row.shown) << row.pin << " " << row.option;
     EXPECT_TRUE(Button("Command2")->isEnabled());
   }
@@ -238,6 +248,7 @@ TEST_F(ServicePanelTest, PortControlWithoutAnswerShowsQuestionMarks) {
   Build({.faults = {.silent = true}});
   Control<QLineEdit>("txtPinNumber")->setText("01");
   Window().PortControl_Click();
+  FinishRun();
   EXPECT_EQ(Control<QLineEdit>("Text2")->text(), "???");
   EXPECT_TRUE(messages_.Shown().empty());
 }
@@ -259,12 +270,14 @@ TEST_F(ServicePanelTest, NothingElseStartsWhileARunTalksToTheReceiver) {
     Window().Text3_OLEDragDrop(*file);
   });
   Window().LoaderOnlyUpdate_Click();
+  FinishRun();
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ok("Completed.")});
   EXPECT_EQ(Control<QLineEdit>("Text2")->text(), "Text2");
   EXPECT_EQ(Control<QLineEdit>("Text3")->text(), "");
   EXPECT_FALSE(Window().LinkBusy());
   // Free again once the run is over.
   Window().ServiceStep_Click(Button::kLoaderErase);
+  FinishRun();
   EXPECT_EQ(messages_.Shown().size(), 2u);
 }
 
@@ -274,8 +287,10 @@ TEST_F(ServicePanelTest, PortChosenDuringAStepServesTheNextStep) {
   Build({.line_speed = 57600, .start_in_loader = true});
   DuringNextWait([&] { Window().mnuCom_Click(2); });
   Window().ServiceStep_Click(Button::kLoaderErase);
+  FinishRun();
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ok("Erased.")});
   Window().ServiceStep_Click(Button::kLoaderFinish);
+  FinishRun();
   EXPECT_EQ(messages_.Messages().back().text, "Disconnect failed.");
   EXPECT_EQ(Host().Port().PortName(), "COM2");
 }
@@ -287,6 +302,7 @@ TEST_F(ServicePanelTest, ClosingDuringARunEndsItAndThenCloses) {
   ShowWindow();
   DuringNextWait([&] { Window().close(); });
   Window().cmdStart_Click();
+  FinishRun();
   EXPECT_TRUE(messages_.Shown().empty());
   EXPECT_FALSE(Window().isVisible());
   EXPECT_FALSE(Host().Port().IsOpen());

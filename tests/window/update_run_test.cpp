@@ -155,6 +155,7 @@ TEST_P(StartRunTest, EndsWithItsBoxesAndTheWindowIdle) {
   Control<QProgressBar>("bar")->setValue(0x9000);
 
   Window().cmdStart_Click();
+  FinishRun();
 
   EXPECT_EQ(messages_.Messages(), row.boxes);
   for (const ShownBox& box : messages_.Shown()) {
@@ -186,6 +187,7 @@ class UpdateDriverTest : public StartRunTest {};
 TEST_F(UpdateDriverTest, RegionErrorTriesNoOtherSpeedAndErasesNothing) {
   Build({.line_speed = 9600, .region = sim::Region::kForeign});
   Window().cmdStart_Click();
+  FinishRun();
   EXPECT_EQ(Host().Model().AcceptedPackets(), 0);
   for (const sim::WireWrite& write : Host().Writes()) EXPECT_EQ(write.line_speed, 9600);
 }
@@ -193,6 +195,7 @@ TEST_F(UpdateDriverTest, RegionErrorTriesNoOtherSpeedAndErasesNothing) {
 TEST_F(UpdateDriverTest, EmbeddedImageReachesTheFlash) {
   Build(At(57600));
   Window().cmdStart_Click();
+  FinishRun();
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{kCompleted});
   EXPECT_TRUE(FlashHoldsImage());
   EXPECT_EQ(Control<QLineEdit>("Text1")->text(), "Completed.");
@@ -207,6 +210,7 @@ TEST_F(UpdateDriverTest, TextRouteReportsThroughItsBoxOnly) {
   // The embedded image has data at line 0x8000, which a line frame cannot
   // address: the write step fails there.
   Window().cmdMacro_Click(0);
+  FinishRun();
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{Ng("Write failed.")});
   EXPECT_EQ(Control<QLineEdit>("Text1")->text(), "80000");
 
@@ -219,6 +223,7 @@ TEST_F(UpdateDriverTest, TextRouteReportsThroughItsBoxOnly) {
   data->setUrls({QUrl::fromLocalFile(path)});
   Window().Text3_OLEDragDrop(*data);
   Window().cmdMacro_Click(1);
+  FinishRun();
   const Message written{"FLASH Memory writing completed.", "OK", kPlainMessage};
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{written});
   // The macro buttons leave the Start button and the bar alone.
@@ -230,6 +235,7 @@ TEST_F(UpdateDriverTest, MacroTwoRunsTheSwitchedLoaderRoute) {
   Build(At(57600));
   LoadSmallImage();
   Window().cmdMacro_Click(2);
+  FinishRun();
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{kCompleted});
   EXPECT_TRUE(FlashHoldsImage());
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -61,6 +62,17 @@ class BoxCloser {
   std::vector<SeenBox> seen_;
 };
 
+// Lets the window's events flow until its run has ended; a real receiver's
+// run takes seconds.
+void FinishRun(const frmMain& window) {
+  QElapsedTimer waited;
+  waited.start();
+  while (window.LinkBusy() && waited.elapsed() < 120'000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  ASSERT_FALSE(window.LinkBusy()) << "the run did not end";
+  QCoreApplication::processEvents();
+}
+
 class WindowOverPtyTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { EnsureApplication(); }
@@ -72,6 +84,7 @@ class WindowOverPtyTest : public ::testing::Test {
     messages_.SetParent(&window);
     window.show();
     window.findChild<QPushButton*>("cmdStart")->click();
+    FinishRun(window);
     status_text_ = window.findChild<QLineEdit*>("Text1")->text().toStdString();
     image_ = std::make_unique<MemoryImage>(window.Image());
     messages_.SetParent(nullptr);
@@ -220,9 +233,11 @@ class PortFailureScene {
     window.mnuCom_Click(number);
     auto* start = window.findChild<QPushButton*>("cmdStart");
     start->click();
+    FinishRun(window);
     port_open_ = real_port_.IsOpen();
     start_enabled_ = start->isEnabled();
     start->click();
+    FinishRun(window);
     messages_.SetParent(nullptr);
     return closer_.Seen();
   }

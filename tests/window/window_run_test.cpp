@@ -60,6 +60,7 @@ TEST_F(WindowRunTest, StatusLineFollowsTheRunAndKeepsItsOutcome) {
   LoadSmallImage();
   StatusLineRecorder status(Control<QLabel>("runStatus"));
   Window().cmdStart_Click();
+  FinishRun();
   ASSERT_EQ(messages_.Messages().size(), 1u);
   // At 9600 bit/s a block takes 1.08 s on the line: 3.2, 2.2 and 1.1 s left.
   EXPECT_EQ(
@@ -81,6 +82,7 @@ TEST_F(WindowRunTest, LogHoldsEveryExchangeEveryRetryAndTheOutcome) {
   Build({.line_speed = 9600, .faults = {.refusals = {sim::RefusePacket{.packet = 2, .times = 2}}}});
   LoadSmallImage();
   Window().cmdStart_Click();
+  FinishRun();
   ASSERT_EQ(messages_.Messages().size(), 1u);
 
   const QStringList lines = LogLines();
@@ -111,6 +113,7 @@ TEST_F(WindowRunTest, LogHoldsEveryExchangeEveryRetryAndTheOutcome) {
 TEST_F(WindowRunTest, LogOfAFailedRunEndsWithItsBoxesAndCause) {
   Build({.faults = {.silent = true}});
   Window().cmdStart_Click();
+  FinishRun();
   const QStringList lines = LogLines();
   ASSERT_GE(lines.size(), 2);
   EXPECT_EQ(lines[lines.size() - 2], "outcome: Error-01 after 0:22");
@@ -128,6 +131,7 @@ TEST_F(WindowRunTest, ClosingDuringProgrammingAsksAndKeepGoingCompletes) {
   messages_.answer = false;  // "Keep going"
   AfterPackets(2, [&] { Window().close(); });
   Window().cmdStart_Click();
+  FinishRun();
   ASSERT_EQ(messages_.asked.size(), 1u);
   EXPECT_EQ(messages_.asked[0], StopWritingQuestion());
   EXPECT_EQ(messages_.Messages(), std::vector<Message>({{"Completed.", "OK", kPlainMessage}}));
@@ -143,6 +147,7 @@ TEST_F(WindowRunTest, ClosingDuringProgrammingAndStoppingEndsTheRunAndCloses) {
   messages_.answer = true;  // "Stop"
   AfterPackets(2, [&] { Window().close(); });
   Window().cmdStart_Click();
+  FinishRun();
   EXPECT_EQ(messages_.asked.size(), 1u);
   EXPECT_TRUE(messages_.Shown().empty());
   EXPECT_FALSE(Window().isVisible());
@@ -159,6 +164,7 @@ TEST_F(WindowRunTest, ClosingWhileIdleOrSearchingDoesNotAsk) {
   ShowWindow();
   DuringNextWait([&] { Window().close(); });  // the first wait: identification at 9600
   Window().cmdStart_Click();
+  FinishRun();
   EXPECT_TRUE(messages_.asked.empty());
   EXPECT_TRUE(messages_.Shown().empty());
   EXPECT_FALSE(Window().isVisible());
@@ -179,6 +185,7 @@ TEST_F(WindowRunTest, PortChosenDuringARunServesOnlyTheNextRun) {
     for (const QAction* item : menu->actions().mid(0, 2)) items_during_run << item->text();
   });
   Window().cmdStart_Click();
+  FinishRun();
   EXPECT_EQ(messages_.Messages(), std::vector<Message>({{"Completed.", "OK", kPlainMessage}}));
   // The check mark stands on the next run's port; the run's port says so.
   EXPECT_EQ(items_during_run, QStringList({"COM1\tpts/7, this run", "COM2\tno device"}));
@@ -189,6 +196,7 @@ TEST_F(WindowRunTest, PortChosenDuringARunServesOnlyTheNextRun) {
 
   messages_.Clear();
   Window().cmdStart_Click();  // COM2 does not open
+  FinishRun();
   EXPECT_EQ(Host().Port().PortName(), "COM2");
   ASSERT_EQ(messages_.Messages().size(), 1u);
   EXPECT_EQ(messages_.Messages()[0].text, "Error-02");
