@@ -1,5 +1,5 @@
 // The attempt loop every repeated exchange of the flash procedures shares:
-// send, collect the reply, settle the line after a short reply, classify the
+// clear the line before a resend, send, collect the reply, classify the
 // answer, and stop at the first answer the procedure takes. Each attempt is
 // recorded as one exchange.
 #pragma once
@@ -38,9 +38,8 @@ using SentReply = std::optional<int>;
 template <typename Send>
 ReplyCode RunAttempts(RadioLink& link, Transfer& transfer, const std::string& name,
                       const AttemptPlan& plan, Send send) {
-  bool short_reply = false;
   for (int attempt = 1; attempt <= plan.attempts; ++attempt) {
-    if (short_reply) transfer.SettleLine();
+    if (attempt > 1) transfer.BeforeResend();
     const auto started = link.Timer().Now();
     const auto record = [&](ReplyCode answer, int bytes_in) {
       link.Events().ExchangeDone({.name = name,
@@ -60,7 +59,7 @@ ReplyCode RunAttempts(RadioLink& link, Transfer& transfer, const std::string& na
       record(kProcedureError, 0);
       throw;
     }
-    short_reply = count && *count < plan.minimum_count;
+    const bool short_reply = count && *count < plan.minimum_count;
     ReplyCode answer = kNoCompleteReply;
     if (count && !short_reply) answer = ClassifyReply(link.ReplyBuffer(), plan.answer_offset);
     record(answer, count.value_or(0));

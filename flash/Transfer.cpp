@@ -1,7 +1,6 @@
 // One packet or frame out, its echo and answer back.
 #include "flash/Transfer.h"
 
-#include <limits>
 
 namespace vk {
 namespace {
@@ -36,7 +35,7 @@ void Transfer::CollectPiece(Bytes& reply, int piece) {
   const WaitEnd end = link_.WaitForBytes(piece);
   if (end == WaitEnd::kPortFailed) throw PortFailure();
   if (end != WaitEnd::kReached) return;
-  const Bytes read = link_.Port().ReadAll();
+  const Bytes read = link_.TakeWaiting();
   reply.insert(reply.end(), read.begin(), read.end());
 }
 
@@ -56,21 +55,19 @@ int Transfer::Frame(std::span<const std::uint8_t> frame, int reply_size) {
 // of this reply and shift its answer off the offset where it is read.
 void Transfer::DiscardWaiting() {
   RequireOpenPort();
-  if (link_.Port().BytesWaiting() > 0) link_.Port().ReadAll();
+  if (link_.Port().BytesWaiting() > 0) link_.TakeWaiting();
 }
 
-// A reply that came short may still be on its way: the rest of the echo, a
-// late answer. Sent again at once, the next packet's reply would queue behind
-// it and be misread, attempt after attempt. So wait one interval and drop
-// whatever arrives before trying again. A receiver that has sent nothing at
-// all (it echoes every byte as it hears it) has nothing on its way either, so
-// a silent line is tried again at once.
-void Transfer::SettleLine() {
+// A reply that was short, late or garbled may still be on its way: the rest
+// of the echo, a late answer, a stray byte. Sent again at once, the next
+// packet's reply would queue behind it and be misread, attempt after attempt.
+// So the line must fall quiet first, and what arrived meanwhile is dropped. A
+// receiver that has sent nothing at all (it echoes every byte as it hears it)
+// has nothing on its way either, so a silent line is tried again at once.
+void Transfer::BeforeResend() {
+  RequireOpenPort();
   if (link_.ReplyBuffer().empty() && link_.Port().BytesWaiting() == 0) return;
-  link_.Timer().Arm();
-  if (link_.WaitForBytes(std::numeric_limits<int>::max()) == WaitEnd::kPortFailed)
-    throw PortFailure();
-  DiscardWaiting();
+  if (!link_.Resynchronise()) throw PortFailure();
 }
 
 void Transfer::Write(std::span<const std::uint8_t> bytes) {

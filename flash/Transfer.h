@@ -1,6 +1,6 @@
 // TransferPacket's exchanges: a loader packet out in two pieces with its echo
-// and answer back, or a text-route frame out with its reply; and settling a
-// line whose last reply came short. Expects an open port; a port that fails
+// and answer back, or a text-route frame out with its reply; and clearing
+// the line before a resend. Expects an open port; a port that fails
 // under it raises PortFailure.
 #pragma once
 
@@ -28,8 +28,9 @@ class Transfer {
   // The frame, then its echo and answer (`reply_size` bytes) within one
   // arming; the count of reply bytes collected.
   int Frame(std::span<const std::uint8_t> frame, int reply_size);
-  // After a short reply: wait one interval and drop whatever arrived.
-  void SettleLine();
+  // Before a resend: when the last attempt heard anything, let whatever is
+  // still on its way arrive and drop it.
+  void BeforeResend();
 
   int LastBytesOut() const { return last_bytes_out_; }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -24,6 +25,13 @@ constexpr int BitsPerSecond(LineSpeed speed) { return static_cast<int>(speed); }
 
 constexpr bool Allows(SpeedSet speeds, LineSpeed speed) {
   return speeds == SpeedSet::kThreeSpeeds || speed != LineSpeed::k57600;
+}
+
+// The time `bytes` take on the line: a start bit, 8 data bits and a stop bit
+// each.
+constexpr std::chrono::microseconds LineTimeOf(int bytes, LineSpeed speed) {
+  constexpr long long kBitsPerByte = 10;
+  return std::chrono::microseconds(kBitsPerByte * bytes * 1'000'000 / BitsPerSecond(speed));
 }
 
 // The speed of a number of bits per second; nullopt for any other number.

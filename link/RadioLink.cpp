@@ -2,7 +2,9 @@
 // exchange.
 #include "link/RadioLink.h"
 
-#include <limits>
+#include <algorithm>
+
+#include "link/Intervals.h"
 
 namespace vk {
 
@@ -38,8 +40,36 @@ WaitEnd RadioLink::AwaitReply(int threshold) {
 
 int RadioLink::ReadReply() {
   const int count = port_.BytesWaiting();
-  reply_buffer_ = port_.ReadAll();
+  reply_buffer_ = TakeWaiting();
   return count;
+}
+
+Bytes RadioLink::TakeWaiting() {
+  Bytes bytes = port_.ReadAll();
+  if (!bytes.empty()) last_received_ = timer_.Now();
+  return bytes;
+}
+
+bool RadioLink::Resynchronise() {
+  const LinkTime quiet = LineTimeOf(kLongestReplyBytes, port_.Speed()) + kQuietMargin;
+  const LinkTime give_up = timer_.Now() + kLongestResynchronisation;
+  dropped_bytes_ = 0;
+  for (;;) {
+    dropped_bytes_ += static_cast<int>(TakeWaiting().size());
+    const LinkTime now = timer_.Now();
+    if (!last_received_ || now >= give_up) return true;
+    const LinkTime quiet_from = *last_received_ + quiet;
+    if (now >= quiet_from) return true;
+    switch (port_.WaitForBytes(1, std::min(quiet_from, give_up))) {
+      case WaitEnd::kReached:
+        continue;  // something came: the quiet starts again after it
+      case WaitEnd::kTimedOut:
+        return true;
+      case WaitEnd::kPortFailed:
+        ClosePortIfOpen();
+        return false;
+    }
+  }
 }
 
 std::optional<int> RadioLink::TimedExchange(const std::string& command, int expected_count,

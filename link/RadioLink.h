@@ -44,6 +44,17 @@ class RadioLink {
   WaitEnd AwaitReply(int threshold);
   // Received count taken before the read; ReplyBuffer() gets every byte.
   int ReadReply();
+  // Every byte waiting at the port, noting when bytes last came.
+  Bytes TakeWaiting();
+  // On the open port: drops every byte that arrives until none has come for
+  // the line time of the longest reply plus a margin, at the port's speed,
+  // counted from the last byte this link received, so that what is still on
+  // its way from an earlier exchange cannot land in front of the next reply.
+  // A link that has received nothing yet has nothing on its way. The reply
+  // timer is left alone. False on a port failure (port closed afterwards).
+  bool Resynchronise();
+  // Bytes dropped by the last Resynchronise(), for the exchange records.
+  int DroppedBytes() const { return dropped_bytes_; }
   // Received count, or nullopt on a port failure (port closed afterwards).
   std::optional<int> TimedExchange(const std::string& command, int expected_count, SpeedSet speeds,
                                    std::optional<std::chrono::milliseconds> interval = {});
@@ -61,6 +72,8 @@ class RadioLink {
   LinkEvents unwatched_;
   LinkEvents* events_ = &unwatched_;
   Bytes reply_buffer_;
+  int dropped_bytes_ = 0;
+  std::optional<LinkTime> last_received_;
 };
 
 }  // namespace vk

@@ -21,6 +21,8 @@ struct TextCommand {
 };
 
 constexpr TextCommand kIdentify = {"identify", "QZ~VK-N52E\r", 11, 17, SpeedSet::kThreeSpeeds};
+// A garbled or partial answer to identification is tried once more.
+constexpr int kIdentifyTries = 2;
 
 // OpenLink by link mode 0, 1, 2. "QZ~E" and "FL" answer 16 more bytes after
 // the status, which the tool waits for but never reads.
@@ -39,7 +41,8 @@ constexpr std::array<char, 4> kPinDigits = {'0', '1', '2', '3'};
 // recorded with it.
 template <typename Judge>
 ReplyCode Exchange(RadioLink& link, const TextCommand& command, const std::string& text,
-                   std::optional<std::chrono::milliseconds> interval, Judge judge) {
+                   std::optional<std::chrono::milliseconds> interval, Judge judge,
+                   int attempt = 1) {
   const auto started = link.Timer().Now();
   const std::optional<int> count =
       link.TimedExchange(text, command.awaited_count, command.speeds, interval);
@@ -50,6 +53,7 @@ ReplyCode Exchange(RadioLink& link, const TextCommand& command, const std::strin
                               .bytes_out = static_cast<int>(text.size()),
                               .bytes_in = count.value_or(0),
                               .result = result,
+                              .attempt = attempt,
                               .duration = link.Timer().Now() - started});
   return result;
 }
@@ -60,12 +64,26 @@ ReplyCode OnlyFailureAs(ReplyCode result, ReplyCode failure) {
 
 }  // namespace
 
+// Each try starts on a quiet line: a receiver may still be echoing the last
+// packet of a run that was stopped, and those bytes must not pass for its
+// answer. Silence ends the tries at once (the speed search moves on); a
+// garbled or partial reply gets one more try at the same speed.
 ReplyCode IdentifyRadio(RadioLink& link) {
-  const ReplyCode result =
-      Exchange(link, kIdentify, kIdentify.text, kIdentifyInterval, [](const Bytes& reply) {
-        const ReplyCode code = ClassifyFramedReply(reply, kIdentify.status_offset);
-        return code == kReplyOk || code == kReplyRegionError ? code : kReplyUnrecognised;
-      });
+  ReplyCode result = kNoCompleteReply;
+  for (int attempt = 1; attempt <= kIdentifyTries; ++attempt) {
+    link.ApplyLinkSpeed(kIdentify.speeds);
+    if (link.EnsurePortOpen()) link.Resynchronise();  // a failure shows in the exchange
+    result = Exchange(
+        link, kIdentify, kIdentify.text, kIdentifyInterval,
+        [](const Bytes& reply) {
+          const ReplyCode code = ClassifyFramedReply(reply, kIdentify.status_offset);
+          return code == kReplyOk || code == kReplyRegionError ? code : kReplyUnrecognised;
+        },
+        attempt);
+    const bool heard_nothing = link.ReplyBuffer().empty();
+    const bool answered = result == kReplyOk || result == kReplyRegionError;
+    if (answered || heard_nothing || result == kProcedureError) break;
+  }
   // A port failure is an unrecognised answer; silence is the time-out.
   return result == kProcedureError ? kReplyUnrecognised : result;
 }

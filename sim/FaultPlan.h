@@ -29,10 +29,26 @@ struct DropByte {
   long index = 0;
 };
 
-// The byte with this index among all bytes the receiver sends arrives with
-// its bits inverted.
+// The byte with this index among all bytes the receiver sends, and the
+// `count` - 1 after it, arrive with their bits inverted.
 struct CorruptByte {
   long index = 0;
+  long count = 1;
+};
+
+// Noise on the line: `count` bytes that the receiver never sent arrive right
+// after the byte with this index among all bytes it sends.
+struct InsertBytes {
+  long index = 0;
+  int count = 1;
+};
+
+// The answer to the loader packet with this index (counted as RefusePacket
+// counts) goes out this much later; what the receiver sends after it queues
+// behind it, as from a receiver still busy writing its flash.
+struct LatePacket {
+  int packet = 0;
+  std::chrono::milliseconds delay{0};
 };
 
 // After accepting this many loader packets the receiver is pulled from the
@@ -53,6 +69,8 @@ struct FaultPlan {
   std::optional<AnswerLate> late;
   std::optional<DropByte> drop;
   std::optional<CorruptByte> corrupt;
+  std::optional<InsertBytes> insert;
+  std::optional<LatePacket> late_packet;
   std::optional<Unplug> unplug;
   std::optional<AnswerWith> answer_with;
 };

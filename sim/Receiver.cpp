@@ -28,6 +28,9 @@ Bytes FramedStatus(const char* letters) {
   return framed;
 }
 
+// What noise on the line reads as: no letter the tool waits for.
+constexpr std::uint8_t kNoiseByte = 0xA5;
+
 }  // namespace
 
 Receiver::Receiver(ReceiverOptions options)
@@ -38,6 +41,7 @@ Receiver::Receiver(ReceiverOptions options)
 Answer Receiver::Hear(std::uint8_t byte, int line_speed) {
   if (unplugged_ || options_.faults.silent || line_speed != options_.line_speed) return {};
   Bytes reply;
+  const int accepted_before = accepted_packets_;
   switch (mode_) {
     case Mode::kCommands:
       reply = HearCommandByte(byte);
@@ -55,6 +59,10 @@ Answer Receiver::Hear(std::uint8_t byte, int line_speed) {
   answer.bytes.push_back(byte);  // the echo always comes first
   answer.bytes.insert(answer.bytes.end(), reply.begin(), reply.end());
   if (!reply.empty() && options_.faults.late) answer.delay = options_.faults.late->delay;
+  const auto& late_packet = options_.faults.late_packet;
+  if (late_packet && accepted_packets_ == accepted_before + 1 &&
+      late_packet->packet == accepted_before)
+    answer.delay = late_packet->delay;
   ApplyLineFaults(answer.bytes);
   return answer;
 }
@@ -80,10 +88,13 @@ void Receiver::ApplyLineFaults(Bytes& bytes) {
   for (std::uint8_t byte : bytes) {
     const long index = bytes_sent_++;
     if (options_.faults.drop && options_.faults.drop->index == index) continue;
-    if (options_.faults.corrupt && options_.faults.corrupt->index == index) {
+    const auto& corrupt = options_.faults.corrupt;
+    if (corrupt && index >= corrupt->index && index < corrupt->index + corrupt->count) {
       byte = static_cast<std::uint8_t>(~byte);
     }
     sent.push_back(byte);
+    const auto& insert = options_.faults.insert;
+    if (insert && insert->index == index) sent.insert(sent.end(), insert->count, kNoiseByte);
   }
   bytes = std::move(sent);
 }

@@ -80,10 +80,39 @@ std::optional<std::string> SetDrop(const std::string& text, ProgramOptions& opti
   return std::nullopt;
 }
 
+// "N" or "N:K"; K is `fallback` when not given.
+std::optional<std::pair<long, long>> NumberPair(const std::string& text, long first_max,
+                                                long second_min, long second_max,
+                                                std::optional<long> fallback) {
+  const std::size_t colon = text.find(':');
+  const auto first = WholeNumber(text.substr(0, colon), 0, first_max);
+  const auto second = colon == std::string::npos
+                          ? fallback
+                          : WholeNumber(text.substr(colon + 1), second_min, second_max);
+  if (!first || !second) return std::nullopt;
+  return std::pair{*first, *second};
+}
+
 std::optional<std::string> SetCorrupt(const std::string& text, ProgramOptions& options) {
-  const auto index = WholeNumber(text, 0, 1L << 30);
-  if (!index) return "--corrupt-byte takes a byte index";
-  options.receiver.faults.corrupt = CorruptByte{.index = *index};
+  const auto pair = NumberPair(text, 1L << 30, 1, 1L << 30, 1);
+  if (!pair) return "--corrupt-byte takes a byte index and an optional count, I[:N]";
+  options.receiver.faults.corrupt = CorruptByte{.index = pair->first, .count = pair->second};
+  return std::nullopt;
+}
+
+std::optional<std::string> SetInsert(const std::string& text, ProgramOptions& options) {
+  const auto pair = NumberPair(text, 1L << 30, 1, 4096, 1);
+  if (!pair) return "--insert-bytes takes a byte index and an optional count 1..4096, I[:N]";
+  options.receiver.faults.insert =
+      InsertBytes{.index = pair->first, .count = static_cast<int>(pair->second)};
+  return std::nullopt;
+}
+
+std::optional<std::string> SetLatePacket(const std::string& text, ProgramOptions& options) {
+  const auto pair = NumberPair(text, 100000, 0, 600000, std::nullopt);
+  if (!pair) return "--late-packet takes a packet and milliseconds 0..600000, N:MS";
+  options.receiver.faults.late_packet = LatePacket{
+      .packet = static_cast<int>(pair->first), .delay = std::chrono::milliseconds{pair->second}};
   return std::nullopt;
 }
 
@@ -99,6 +128,7 @@ const std::map<std::string, ValueOption>& ValueOptions() {
       {"--region", SetRegion},     {"--refuse", AddRefusal},
       {"--late", SetLate},         {"--unplug-after", SetUnplug},
       {"--drop-byte", SetDrop},    {"--corrupt-byte", SetCorrupt},
+      {"--insert-bytes", SetInsert}, {"--late-packet", SetLatePacket},
       {"--flash-out", SetFlashOut}};
   return options;
 }
@@ -167,7 +197,15 @@ Faults:
   --unplug-after N  after accepting N loader packets, close the terminal as an
                     unplugged cable would, and exit
   --drop-byte I     the I-th byte it sends (from 0, echo included) is lost
-  --corrupt-byte I  the I-th byte it sends arrives with its bits inverted
+  --corrupt-byte I[:N]
+                    the I-th byte it sends and the N-1 after it (default
+                    N=1) arrive with their bits inverted
+  --insert-bytes I[:N]
+                    N noise bytes (default 1) arrive right after the I-th
+                    byte it sends
+  --late-packet N:MS
+                    the answer to loader packet N comes MS milliseconds late,
+                    and what it sends after queues behind it
 
   --flash-out FILE  at exit, write the flash 0x80000..0xFFFFF to FILE
                     (524288 bytes, raw, lowest address first)

@@ -177,21 +177,23 @@ TEST(BootProgram, RetriesABlockUpToTenTimes) {
     packets.push_back("PG 0x80400");
     return packets;
   }();
+  // Each resend waits until the line has been quiet for a reply's line time
+  // and a margin: about 180 ms for each packet and 230 ms before each resend.
   const Row rows[] = {
       // Packet 0 is the erase packet.
       {"refused nine times, then accepted",
        {.refusals = {{1, 9}}},
        0,
        nine_refusals_then_accepted,
-       2500ms},
+       4500ms},
       {"refused ten times: no later block",
        {.refusals = {{1, 10}}},
        1,
        std::vector<std::string>(10, "PG 0x80000"),
-       2500ms},
+       4500ms},
       // The receiver programmed the block but its LF was lost: 1035 bytes is
-      // a failed attempt after a full interval, then the line settles for
-      // one more; the same data programs again without fault.
+      // a failed attempt after a full interval, then the line falls quiet;
+      // the same data programs again without fault.
       {"answer one byte short",
        {.drop = sim::DropByte{1036 + 1035}},
        0,

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "link/Intervals.h"
 #include "link/ReplyClassifier.h"
 #include "link/ReplyCodes.h"
 #include "link/TextCommands.h"
@@ -37,9 +38,13 @@ TEST(IdentifyRadio, ResultsAndWaits) {
     ReplyCode result;
     Clock waited;
     std::size_t reply_size;
+    int tries = 1;  // identification commands sent
   };
   // The 11-byte command is echoed a byte behind; the 6-byte status follows
-  // the echo of its CR, so a complete reply is in after 18 byte times.
+  // the echo of its CR, so a complete reply is in after 18 byte times. A
+  // partial or garbled reply is tried once more, after the line has been
+  // quiet for a loader reply's line time and a margin since its last byte.
+  const Clock quiet = LineTimeOf(kLongestReplyBytes, LineSpeed::k57600) + kQuietMargin;
   const Row rows[] = {
       {"identified at 57600", {}, 57600, kReplyOk, Bytes_(18, 57600), 17},
       {"identified at 9600", {.line_speed = 9600}, 9600, kReplyOk, Bytes_(18, 9600), 17},
@@ -51,24 +56,27 @@ TEST(IdentifyRadio, ResultsAndWaits) {
        17},
       {"silent receiver", {.faults = {.silent = true}}, 57600, kNoCompleteReply, 500ms, 0},
       {"receiver at another speed", {.line_speed = 38400}, 9600, kNoCompleteReply, 500ms, 0},
-      {"final LF lost",
+      {"final LF lost, then identified",
        {.faults = {.drop = sim::DropByte{16}}},
        57600,
-       kNoCompleteReply,
-       500ms,
-       16},
-      {"answer later than the interval",
+       kReplyOk,
+       500ms + quiet + Bytes_(18, 57600),
+       17,
+       2},
+      {"answer later than the interval, twice",
        {.faults = {.late = sim::AnswerLate{600ms}}},
        57600,
        kNoCompleteReply,
-       500ms,
-       10},
-      {"status garbled",
+       600ms + Bytes_(18, 57600) + quiet + 500ms,
+       10,
+       2},
+      {"status garbled, then identified",
        {.faults = {.corrupt = sim::CorruptByte{13}}},
        57600,
-       kReplyUnrecognised,
-       Bytes_(18, 57600),
-       17},
+       kReplyOk,
+       Bytes_(18, 57600) + quiet + Bytes_(18, 57600),
+       17,
+       2},
   };
   for (const Row& row : rows) {
     SimulatedRig rig(row.receiver);
@@ -77,7 +85,12 @@ TEST(IdentifyRadio, ResultsAndWaits) {
     EXPECT_EQ(Timed(rig, [&] { result = IdentifyRadio(rig.link); }), row.waited) << row.name;
     EXPECT_EQ(result, row.result) << row.name;
     EXPECT_EQ(rig.link.ReplyBuffer().size(), row.reply_size) << row.name;
-    EXPECT_EQ(rig.host.WrittenBytes(), Text("QZ~VK-N52E\r")) << row.name;
+    Bytes sent;
+    for (int i = 0; i < row.tries; ++i) {
+      const Bytes command = Text("QZ~VK-N52E\r");
+      sent.insert(sent.end(), command.begin(), command.end());
+    }
+    EXPECT_EQ(rig.host.WrittenBytes(), sent) << row.name;
     EXPECT_EQ(rig.host.Writes().front().line_speed, row.speed) << row.name;
     EXPECT_EQ(rig.host.Timer().Interval(), 500ms) << row.name;
     EXPECT_FALSE(rig.host.Timer().IsArmed()) << row.name;

@@ -45,7 +45,11 @@ TEST(CommandLineTest, EveryOptionReachesTheReceiverOrHost) {
                                          "--drop-byte",
                                          "11",
                                          "--corrupt-byte",
-                                         "12",
+                                         "12:3",
+                                         "--insert-bytes",
+                                         "40:2",
+                                         "--late-packet",
+                                         "7:8000",
                                          "--flash-out",
                                          "/tmp/flash.bin",
                                          "--unpaced"});
@@ -70,6 +74,13 @@ TEST(CommandLineTest, EveryOptionReachesTheReceiverOrHost) {
   EXPECT_EQ(faults.drop->index, 11);
   ASSERT_TRUE(faults.corrupt);
   EXPECT_EQ(faults.corrupt->index, 12);
+  EXPECT_EQ(faults.corrupt->count, 3);
+  ASSERT_TRUE(faults.insert);
+  EXPECT_EQ(faults.insert->index, 40);
+  EXPECT_EQ(faults.insert->count, 2);
+  ASSERT_TRUE(faults.late_packet);
+  EXPECT_EQ(faults.late_packet->packet, 7);
+  EXPECT_EQ(faults.late_packet->delay, 8000ms);
 }
 
 TEST(CommandLineTest, DeliveryAndGapReport) {

@@ -233,6 +233,27 @@ TEST(ReceiverFaults, FollowTheirPlan) {
         << "the echoed CR is dropped and the O inverted";
   }
   {
+    Receiver receiver({.faults = {.corrupt = CorruptByte{1, 2}, .insert = InsertBytes{3, 2}}});
+    const Bytes sent = Feed(receiver, Text("QZ~E\r"));
+    EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 7),
+              (Bytes{'Q', static_cast<std::uint8_t>(~'Z'), static_cast<std::uint8_t>(~'~'), 'E',
+                     0xA5, 0xA5, '\r'}))
+        << "two bytes inverted, two noise bytes after the fourth echo byte";
+  }
+  {
+    // The delay comes with the packet's last byte, which completes it.
+    const Bytes be = Packet('B', 'E', {});
+    const auto delay_of_last_byte = [&](Receiver& receiver) {
+      Feed(receiver, Bytes(be.begin(), be.end() - 1));
+      return receiver.Hear(be.back(), kSpeed).delay;
+    };
+    Receiver receiver({.start_in_loader = true,
+                       .faults = {.late_packet = LatePacket{1, std::chrono::milliseconds(3000)}}});
+    EXPECT_EQ(delay_of_last_byte(receiver).count(), 0) << "packet 0 keeps time";
+    EXPECT_EQ(delay_of_last_byte(receiver), std::chrono::milliseconds(3000))
+        << "packet 1's answer is late";
+  }
+  {
     Receiver receiver({.start_in_loader = true,
                        .faults = {.refusals = {{0, 1}}, .answer_with = AnswerWith{"RA"}}});
     EXPECT_EQ(AnswerTo(receiver, ed), "NG\r\n") << "a refusal stays a refusal";

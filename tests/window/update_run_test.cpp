@@ -14,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "link/Intervals.h"
 #include "tests/window/WindowFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SimulatedRig.h"
@@ -37,6 +38,12 @@ constexpr long kSmallImageUpdate = kPacket * 5;  // erase, three blocks, finish
 constexpr long kSecondHalf = 520;                // still on the line after a time-out
 
 sim::Clock ByteTimes(long count, int speed) { return count * sim::InProcessHost::ByteTime(speed); }
+
+// How long the line must be quiet, after the last byte heard, before a resend
+// or another identification try.
+sim::Clock Quiet(int speed) {
+  return LineTimeOf(kLongestReplyBytes, *LineSpeedOf(speed)) + kQuietMargin;
+}
 
 // A receiver byte index: the 17-byte identification reply comes first, then
 // the 13-byte reply to "QZ~FLASH" whose status starts at its offset 9.
@@ -98,31 +105,43 @@ const StartRow kStartRows[] = {
      {Ng("Error-00")},
      2,
      false,
-     milliseconds(2 * 500) + ByteTimes(kIdentify + kSwitch + kPacket * 11, 57600)},
+     milliseconds(2 * 500) + ByteTimes(kIdentify + kSwitch + kPacket * 11, 57600) +
+         9 * Quiet(57600)},
     {"RegionErrorAt9600",
      {.line_speed = 9600, .region = sim::Region::kForeign},
      {Ng("Region error")},
      0,
      false,
      ByteTimes(kIdentify, 9600)},
-    {"UnrecognisedIdentificationReply",
+    // A garbled answer to identification is tried once more, on a quiet line.
+    {"IdentificationGarbledOnceThenCompleted",
      WithFaults(9600, {.corrupt = sim::CorruptByte{kIdentifyStatusByte}}),
+     {kCompleted},
+     0,
+     true,
+     ByteTimes(kIdentify, 9600) + Quiet(9600) +
+         ByteTimes(kIdentify + kSwitch + kSmallImageUpdate, 9600)},
+    {"UnrecognisedIdentificationReplyTwice",
+     WithFaults(9600, {.corrupt = sim::CorruptByte{kIdentifyStatusByte, kIdentify}}),
      {Ng("Error-02")},
      0,
      false,
-     ByteTimes(kIdentify, 9600)},
+     ByteTimes(kIdentify, 9600) + Quiet(9600) + ByteTimes(kIdentify, 9600)},
+    // A receiver in its loader echoes identification without an answer: that
+    // partial reply is tried once more, and the next speed's try waits until
+    // the line has been quiet at that speed too.
     {"NoAnswerLoaderAt9600Completes",
      InLoaderAt(9600),
      {kCompleted},
      0,
      true,
-     milliseconds(3 * 500) + ByteTimes(kSmallImageUpdate, 9600)},
+     milliseconds(4 * 500) + Quiet(9600) + Quiet(38400) + ByteTimes(kSmallImageUpdate, 9600)},
     {"NoAnswerLoaderAt57600Completes",
      InLoaderAt(57600),
      {kCompleted},
      2,
      true,
-     milliseconds(3 * 500 + 10000) + ByteTimes(kSecondHalf, 9600) +
+     milliseconds(4 * 500 + 10000) + Quiet(57600) + ByteTimes(kSecondHalf, 9600) +
          ByteTimes(kSmallImageUpdate, 57600)},
     {"NoAnswerAndNoLoader",
      {.faults = {.silent = true}},

@@ -107,7 +107,8 @@ TEST_F(WindowRunTest, LogHoldsEveryExchangeEveryRetryAndTheOutcome) {
   EXPECT_EQ(Matching(lines, "^exchange: identify at 9600 bit/s: out 11, in 17, result 0 \\(OK\\), ")
                 .size(),
             1);
-  EXPECT_EQ(lines.last(), "outcome: Completed. after 0:08");
+  // Each retry waits for a quiet line: about 1.1 s at 9600 bit/s.
+  EXPECT_EQ(lines.last(), "outcome: Completed. after 0:10");
 }
 
 TEST_F(WindowRunTest, LogOfAFailedRunEndsWithItsBoxesAndCause) {
