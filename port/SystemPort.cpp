@@ -143,6 +143,7 @@ void SystemPort::SleepOnLine(int count, int waiting, LinkTime left) {
   const bool wake_on_bytes = !planned && received_.size() < kReadBufferBytes;
   const LineEvent event = line_->Await(planned ? std::min(*planned, left) : left, wake_on_bytes);
   if (event == LineEvent::kHungUp) return FailAfterHangUp();
+  wake_plan_.Woke(BytesWaiting(), line_speed_, WakePlan::Clock::now());
   if (event != LineEvent::kReadable) return;
   const std::optional<std::size_t> taken = TakeArrived(kReadBufferBytes);
   // Readable with nothing to read is the end of the file: a device gone.

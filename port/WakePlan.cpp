@@ -17,8 +17,6 @@ constexpr int kOutrunMargin = 64;
 std::optional<std::chrono::microseconds> WakePlan::NextSleep(int count, int arrived,
                                                              LineSpeed speed,
                                                              Clock::time_point now) {
-  if (probing_ && OutranTheLine(arrived, speed, now)) waits_left_awake_ = kWaitsLeftAwake;
-  probing_ = false;
   const long long missing = static_cast<long long>(count) - arrived;
   // The last few bytes, a line silent since the last timed sleep, or one that
   // outran its speed: the system wakes the wait at each arrival.
@@ -32,6 +30,11 @@ std::optional<std::chrono::microseconds> WakePlan::NextSleep(int count, int arri
   arrived_at_sleep_ = arrived;
   slept_at_ = now;
   return sleep;
+}
+
+void WakePlan::Woke(int arrived, LineSpeed speed, Clock::time_point now) {
+  if (probing_ && OutranTheLine(arrived, speed, now)) waits_left_awake_ = kWaitsLeftAwake;
+  probing_ = false;
 }
 
 void WakePlan::EndWait() {

@@ -37,6 +37,9 @@ class WakePlan {
   // until a byte comes. The caller ends the sleep at its deadline anyway.
   std::optional<std::chrono::microseconds> NextSleep(int count, int arrived, LineSpeed speed,
                                                      Clock::time_point now);
+  // A sleep ended at `now` with `arrived` bytes there (also when they end the
+  // wait: a line that outruns its speed shows just so).
+  void Woke(int arrived, LineSpeed speed, Clock::time_point now);
   // The wait is over.
   void EndWait();
   // The line opened anew or changed its speed.

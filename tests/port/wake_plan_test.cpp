@@ -22,6 +22,7 @@ TEST(WakePlanTest, PacedReplySleepsAtTheLineSpeedThenWakesForTheLastFew) {
   WakePlan plan;
   EXPECT_EQ(plan.NextSleep(kEchoAndAnswer, 0, kSpeed, kStart), Sleep{WakePlan::kProbe});
   // 28 bytes in 5 ms is the line's own pace.
+  plan.Woke(28, kSpeed, kStart + 5ms);
   EXPECT_EQ(plan.NextSleep(kEchoAndAnswer, 28, kSpeed, kStart + 5ms),
             Sleep{LineTime(kEchoAndAnswer - 28 - WakePlan::kLastFew, kSpeed)});
   EXPECT_EQ(
@@ -32,6 +33,7 @@ TEST(WakePlanTest, PacedReplySleepsAtTheLineSpeedThenWakesForTheLastFew) {
 TEST(WakePlanTest, SilentLineIsLeftToTheSystemUntilBytesComeAgain) {
   WakePlan plan;
   EXPECT_EQ(plan.NextSleep(kEchoAndAnswer, 0, kSpeed, kStart), Sleep{WakePlan::kProbe});
+  plan.Woke(0, kSpeed, kStart + 5ms);
   EXPECT_EQ(plan.NextSleep(kEchoAndAnswer, 0, kSpeed, kStart + 5ms), std::nullopt);
   // A first byte after the silence: timed sleeps again, without a new probe.
   EXPECT_EQ(plan.NextSleep(kEchoAndAnswer, 1, kSpeed, kStart + 3s),
@@ -41,8 +43,8 @@ TEST(WakePlanTest, SilentLineIsLeftToTheSystemUntilBytesComeAgain) {
 TEST(WakePlanTest, LineThatOutrunsItsSpeedIsNotSleptOnForTheNextWaits) {
   WakePlan plan;
   EXPECT_EQ(plan.NextSleep(kEchoAndAnswer, 0, kSpeed, kStart), Sleep{WakePlan::kProbe});
-  // 600 bytes in 5 ms: twenty times what 57600 bit/s carries.
-  EXPECT_EQ(plan.NextSleep(kEchoAndAnswer, 600, kSpeed, kStart + 5ms), std::nullopt);
+  // The whole reply in 5 ms, 36 times what 57600 bit/s carries: the wait ends.
+  plan.Woke(kEchoAndAnswer, kSpeed, kStart + 5ms);
   plan.EndWait();
   for (int wait = 1; wait < WakePlan::kWaitsLeftAwake; ++wait) {
     EXPECT_EQ(plan.NextSleep(kEchoAndAnswer, 0, kSpeed, kStart + 1s), std::nullopt) << wait;
@@ -50,7 +52,8 @@ TEST(WakePlanTest, LineThatOutrunsItsSpeedIsNotSleptOnForTheNextWaits) {
   }
   EXPECT_EQ(plan.NextSleep(kEchoAndAnswer, 0, kSpeed, kStart + 2s), Sleep{WakePlan::kProbe});
 
-  plan.NextSleep(kEchoAndAnswer, 600, kSpeed, kStart + 2s + 5ms);
+  plan.Woke(600, kSpeed, kStart + 2s + 5ms);
+  EXPECT_EQ(plan.NextSleep(kEchoAndAnswer, 600, kSpeed, kStart + 2s + 5ms), std::nullopt);
   plan.Reset();  // a new line is looked at afresh
   EXPECT_EQ(plan.NextSleep(kEchoAndAnswer, 0, kSpeed, kStart + 3s), Sleep{WakePlan::kProbe});
 }
@@ -59,6 +62,7 @@ TEST(WakePlanTest, WaitForEverythingLooksOnceASecond) {
   WakePlan plan;
   constexpr int kEverything = std::numeric_limits<int>::max();
   EXPECT_EQ(plan.NextSleep(kEverything, 0, LineSpeed::k9600, kStart), Sleep{WakePlan::kProbe});
+  plan.Woke(3, LineSpeed::k9600, kStart + 5ms);
   EXPECT_EQ(plan.NextSleep(kEverything, 3, LineSpeed::k9600, kStart + 5ms),
             Sleep{WakePlan::kLongestSleep});
 }
