@@ -13,6 +13,7 @@ bool ClosablePort::CloseIfShut() {
 void ClosablePort::BeginRun() {
   opened_in_run_ = false;
   run_fault_.reset();
+  port_.BeginRun();
 }
 
 // The wrapped port keeps its last fault until its next opening, so a fault

@@ -26,8 +26,9 @@ class ClosablePort final : public SerialPort {
 
   // From any thread.
   void Shut() { shut_ = true; }
-  // A run starts: faults from before it are not its own.
-  void BeginRun();
+  // A run starts: faults from before it are not its own, and the port
+  // resolves its device anew.
+  void BeginRun() override;
   // The first fault since BeginRun(), when the port reported one.
   std::optional<PortFault> RunFault();
 

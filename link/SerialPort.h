@@ -33,6 +33,12 @@ class SerialPort {
   virtual void SetPortName(const std::string& name) = 0;
   virtual std::string PortName() const = 0;
 
+  // A run starts. The real port then resolves its name to a device at the
+  // next Open() and keeps that device for the run: every later Open() opens
+  // the same device or fails as a vanished port, even when the name has come
+  // to lead elsewhere. Without it, the first Open() resolves.
+  virtual void BeginRun() {}
+
   // Starts at 38400 bit/s; a new speed applies at once, open or closed.
   virtual void SetLineSpeed(LineSpeed speed) = 0;
   virtual LineSpeed Speed() const = 0;

@@ -1,30 +1,27 @@
 #include "port/ControlLines.h"
 
+#include <termios.h>
+
 #include <cerrno>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-#endif
+#include "port/ExclusiveUse.h"
 
 namespace vk {
 
-int KeepControlLinesOnClose(const std::string& device) {
-#ifndef _WIN32
-  // Non-blocking, so a line without carrier does not hold the open.
-  const int descriptor = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return errno;
+bool KeepControlLinesSteady(int descriptor, LineError& error) {
+  constexpr tcflag_t kUnwanted = HUPCL | CRTSCTS;
   termios settings{};
-  if (::tcgetattr(descriptor, &settings) == 0 && (settings.c_cflag & HUPCL) != 0) {
-    settings.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
-    ::tcsetattr(descriptor, TCSANOW, &settings);
+  if (::tcgetattr(descriptor, &settings) != 0) {
+    error = SystemError(errno);
+    return false;
   }
-  ::close(descriptor);
-#else
-  (void)device;
-#endif
-  return 0;
+  if ((settings.c_cflag & kUnwanted) == 0) return true;
+  settings.c_cflag &= ~kUnwanted;
+  if (::tcsetattr(descriptor, TCSANOW, &settings) != 0) {
+    error = SystemError(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vk

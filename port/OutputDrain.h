@@ -1,16 +1,18 @@
-// Every byte leaves at the speed it was written for. Closing the port puts
-// the line settings from before the open back at once, and a speed change
-// applies at once too, also to bytes still queued in the driver or in a USB
-// adapter; those would leave at the other speed and reach the receiver as
-// data. So before either, the port waits until the driver's queue is empty
-// and the bytes handed over have had their time on the wire. The receiver
+// Every byte leaves at the speed it was written for. A speed change applies
+// at once, also to bytes still queued in the driver or in a USB adapter, and
+// a close lets the next open set another speed before they are out; those
+// bytes would leave at the other speed and reach the receiver as data. So
+// before either, the port drains the driver's queue and waits until the
+// bytes handed over have had their time on the wire (a pseudo-terminal or a
+// USB adapter passes them on later than its driver says). The receiver
 // echoes every byte it hears, so once as many bytes came back as went out,
 // they have all left and nothing is waited for.
 #pragma once
 
-#include <QtGlobal>
 #include <chrono>
 #include <cstddef>
+
+#include "link/LineSpeeds.h"
 
 namespace vk {
 
@@ -20,17 +22,16 @@ class OutputDrain {
 
   // A USB adapter passes bytes on within a frame or two of the driver.
   static constexpr std::chrono::milliseconds kAdapterSlack{5};
-  // No drain waits longer, whatever the driver says: a packet and a half at
-  // the slowest speed.
+  // No drain waits longer: a packet and a half at the slowest speed.
   static constexpr std::chrono::milliseconds kLongestDrain{2000};
 
-  // `bytes` were handed to the driver now, to leave at `speed` bit/s.
-  void Handed(std::size_t bytes, qint32 speed);
+  // `bytes` were handed to the driver now, to leave at `speed`.
+  void Handed(std::size_t bytes, LineSpeed speed);
   // `bytes` came back from the far end.
   void Heard(std::size_t bytes);
-  // Waits, sleeping, until the bytes handed over have left; `handle` is the
-  // open port's descriptor, or -1.
-  void Wait(qintptr handle);
+  // Sleeps until the bytes handed over have left (the driver's own queue is
+  // drained before).
+  void AwaitLineFree() const;
   // When the last byte handed over is on the wire.
   Clock::time_point LineFreeAt() const { return line_free_at_; }
 
@@ -38,9 +39,5 @@ class OutputDrain {
   Clock::time_point line_free_at_{};
   std::size_t unheard_ = 0;  // bytes handed over and not yet answered by as many
 };
-
-// The time `bytes` take on the wire at `speed`: ten bits each (start, eight
-// data, stop).
-std::chrono::microseconds WireTime(std::size_t bytes, qint32 speed);
 
 }  // namespace vk

@@ -1,9 +1,8 @@
-// One whole update engine for one port on the real platform: QSerialPort,
-// QTimer and the Qt event loop behind the link, the flash procedures over a
-// given image, and the Start run. A front end builds one per port; build,
-// use and destroy it in the thread that runs it, and run each engine in a
-// QThread of its own (or the main thread) so that its timer and port have an
-// event loop.
+// One whole update engine for one port on the real platform: the system's
+// serial port and steady clock behind the link, the flash procedures over a
+// given image, and the Start run. A front end builds one per port and run;
+// build, use and destroy it in the thread that runs it. Its port resolves its
+// device at the first opening and keeps it for the engine's life.
 #pragma once
 
 #include <string>
@@ -14,7 +13,7 @@
 #include "image/MemoryImage.h"
 #include "link/LinkSettings.h"
 #include "link/RadioLink.h"
-#include "port/QtSerialPort.h"
+#include "port/SystemPort.h"
 
 namespace vk {
 
@@ -37,7 +36,7 @@ class PlatformEngine {
   const std::string& Device() const { return port_.Device(); }
 
  private:
-  QtSerialPort port_;
+  SystemPort port_;
   ReplyTimer timer_{port_.Clock()};
   RadioLink link_;
   FlashProgrammer flash_;

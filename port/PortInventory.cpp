@@ -1,32 +1,17 @@
 #include "port/PortInventory.h"
 
-#include <QSerialPort>
-#include <QSerialPortInfo>
-#include <cstdio>
-
-#include "port/PortDiagnosis.h"
+#include "port/SystemPort.h"
 
 namespace vk {
 namespace {
 
 // Opens the device as a run would and closes it again at once.
 std::optional<PortFault> TryOpen(const std::string& location) {
-  const int open_errno = OpenErrno(location);
-  QSerialPort port(QString::fromStdString(location));
-  if (port.open(QIODevice::ReadWrite)) {
-    port.close();
-    return std::nullopt;
-  }
-  const PortTarget target{.device = location, .link = {}};
-  return DiagnoseOpenFailure({}, target, port.error(), port.errorString(), open_errno);
-}
-
-std::string UsbIds(const ListedDevice& device) {
-  if (!device.vendor_id || !device.product_id) return "";
-  char ids[16];
-  std::snprintf(ids, sizeof ids, "%04x:%04x", unsigned{*device.vendor_id},
-                unsigned{*device.product_id});
-  return ids;
+  SystemPort port;
+  port.SetPortName(location);
+  if (!port.Open()) return port.LastFault();
+  port.Close();
+  return std::nullopt;
 }
 
 std::string DeviceLine(const DeviceReport& report) {
@@ -92,22 +77,6 @@ PortInventory TakePortInventory() {
   return inventory;
 }
 #endif
-
-std::vector<ListedDevice> ListDevices() {
-  std::vector<ListedDevice> devices;
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-    ListedDevice device{.location = info.systemLocation().toStdString(),
-                        .description = info.description().toStdString(),
-                        .manufacturer = info.manufacturer().toStdString(),
-                        .vendor_id = std::nullopt,
-                        .product_id = std::nullopt,
-                        .serial_number = info.serialNumber().toStdString()};
-    if (info.hasVendorIdentifier()) device.vendor_id = info.vendorIdentifier();
-    if (info.hasProductIdentifier()) device.product_id = info.productIdentifier();
-    devices.push_back(std::move(device));
-  }
-  return devices;
-}
 
 std::string FormatPortInventory(const PortInventory& inventory) {
   std::string text;

@@ -3,7 +3,6 @@
 // "vk-n52 ports", in the same words as the window's boxes.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,18 +11,9 @@
 
 #include "link/PortFault.h"
 #include "port/PortNames.h"
+#include "port/SystemDevices.h"
 
 namespace vk {
-
-// What the system tells of one serial device.
-struct ListedDevice {
-  std::string location;  // "/dev/ttyUSB0"
-  std::string description;
-  std::string manufacturer;
-  std::optional<std::uint16_t> vendor_id;
-  std::optional<std::uint16_t> product_id;
-  std::string serial_number;
-};
 
 struct DeviceReport {
   ListedDevice device;
@@ -53,9 +43,6 @@ PortInventory TakePortInventory(const std::vector<ListedDevice>& listed,
 
 // The same for what the system lists now.
 PortInventory TakePortInventory();
-
-// Devices the system lists now, with their descriptions.
-std::vector<ListedDevice> ListDevices();
 
 // What the system tells of a device besides its location: description,
 // manufacturer, USB vendor:product and serial number, those it knows, joined

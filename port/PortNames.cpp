@@ -1,12 +1,14 @@
 #include "port/PortNames.h"
 
-#include <QSerialPortInfo>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
 #include <tuple>
+
+#include "link/LinkSettings.h"
+#include "port/SystemDevices.h"
 
 namespace vk {
 namespace {
@@ -84,6 +86,12 @@ std::optional<PortTarget> TargetFromLink(int number) {
 
 std::string PortName(int number) { return "COM" + std::to_string(number); }
 
+PortTarget TargetOfPortName(const std::string& name) {
+  if (const std::optional<int> number = MenuPortNumber(name)) return ResolvePort(*number);
+  if (name.empty()) return {};
+  return PortTarget{.device = name, .link = {}};
+}
+
 #ifdef _WIN32
 
 PortTarget ResolvePort(int number) {
@@ -138,8 +146,7 @@ std::vector<std::string> NumberedSerialDevices(std::vector<std::string> listed,
 
 std::vector<std::string> ListedSerialDevices() {
   std::vector<std::string> locations;
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-    locations.push_back(info.systemLocation().toStdString());
+  for (const ListedDevice& device : ListDevices()) locations.push_back(device.location);
   return locations;
 }
 

@@ -32,6 +32,10 @@ struct PortTarget {
 };
 
 PortTarget ResolvePort(int number);
+
+// Where a port name leads: "COMn" of the port menu as ResolvePort says; any
+// other name is a device of its own ("/dev/ttyUSB0", "COM20").
+PortTarget TargetOfPortName(const std::string& name);
 inline std::optional<std::string> DeviceForPort(int number) { return ResolvePort(number).device; }
 
 #ifndef _WIN32

@@ -6,7 +6,8 @@ set -euo pipefail
 # What each group is for:
 #   compilers and build: the default and asan presets (gcc), the fuzz preset
 #     (clang with its libFuzzer runtime), CMake with Ninja
-#   Qt 6: the window (Widgets), the serial port (SerialPort)
+#   Qt 6: the window (Widgets); SerialPort while the command line links it
+#   the serial library under the real port: libserialport (through pkg-config)
 #   tests and benchmarks: GoogleTest, GoogleMock, Google Benchmark, and
 #     srec_cat for bench/image/compare_srec_cat.sh
 #   the window's face away from Windows: IPA P Gothic
@@ -17,6 +18,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  libserialport-dev pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev srecord
   fonts-ipafont-gothic
   xvfb xauth

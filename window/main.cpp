@@ -12,7 +12,7 @@
 #include "port/PortInventory.h"
 #include "port/PortNames.h"
 #include "port/PseudoTerminal.h"
-#include "port/QtSerialPort.h"
+#include "port/SystemPort.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
   // The name of the data folder that holds the run logs.
   QApplication::setApplicationName(QStringLiteral("vk-n52"));
 
-  vk::QtSerialPort port;
+  vk::SystemPort port;
   vk::QtMessageBox messages;
   vk::frmMain window(
       {port, port.Clock(), messages, vk::DeviceForPort, vk::IsPseudoTerminal,

@@ -78,7 +78,7 @@ TEST_F(ProgramTest, LinksNoGuiLibrary) {
       << "readelf (package binutils) did not run";
   const std::string needed = readelf.readAllStandardOutput().toStdString();
   EXPECT_NE(needed.find("libQt6Core.so"), std::string::npos) << needed;
-  EXPECT_NE(needed.find("libQt6SerialPort.so"), std::string::npos) << needed;
+  EXPECT_NE(needed.find("libserialport.so"), std::string::npos) << needed;
   for (const char* gui : {"Qt6Gui", "Qt6Widgets", "libX11", "libGL", "libxcb"})
     EXPECT_EQ(needed.find(gui), std::string::npos) << gui << " in\n" << needed;
 }

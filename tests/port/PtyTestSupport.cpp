@@ -3,6 +3,7 @@
 #include "image/FirmwareLines.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -111,6 +112,15 @@ int ReceiverProcess::AwaitExit(std::chrono::milliseconds limit) {
 std::string ReceiverProcess::Output() {
   output_ += process_.readAll().toStdString();
   return output_;
+}
+
+ThreadUsage ThreadUsage::Now() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  auto micros = [](const timeval& time) {
+    return std::chrono::seconds{time.tv_sec} + std::chrono::microseconds{time.tv_usec};
+  };
+  return {micros(usage.ru_utime) + micros(usage.ru_stime), usage.ru_nvcsw};
 }
 
 void LeaveLineAt(const std::string& terminal, int speed) {

@@ -1,6 +1,6 @@
 // Helpers for tests and benchmarks of the real platform: a private
-// configuration folder, vk-n52-receiver as a child process, and bounded waits
-// on the Qt event loop.
+// configuration folder, vk-n52-receiver as a child process, bounded waits on
+// the Qt event loop (which runs the child process), and what a thread spent.
 #pragma once
 
 #include <chrono>
@@ -67,6 +67,18 @@ class ReceiverProcess {
   QProcess process_;
   std::string output_;
   std::string terminal_;
+};
+
+// What the calling thread has spent so far: CPU time, and the times it went
+// to sleep (each one a wake-up later).
+struct ThreadUsage {
+  std::chrono::microseconds cpu;
+  long wake_ups = 0;
+
+  static ThreadUsage Now();
+  ThreadUsage Since(const ThreadUsage& before) const {
+    return {cpu - before.cpu, wake_ups - before.wake_ups};
+  }
 };
 
 // Sets the line speed of `terminal` as another program would leave it.

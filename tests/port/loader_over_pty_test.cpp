@@ -1,13 +1,11 @@
 // Erase, program and finish of the embedded image through an engine built
-// from the real serial port, timer and event loop, against vk-n52-receiver on
-// a pseudo-terminal.
+// from the real serial port and clock, against vk-n52-receiver on a
+// pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <fstream>
 #include <iterator>
-#include <memory>
+#include <thread>
 
 #include "port/PlatformEngine.h"
 #include "tests/port/PtyTestSupport.h"
@@ -128,18 +126,17 @@ TEST(EnginesInThreads, UpdateTwoReceiversAtOnce) {
         << receivers[i].Output();
   }
   Outcome outcomes[2] = {Outcome::kNotRun, Outcome::kNotRun};
-  std::unique_ptr<QThread> threads[2];
+  std::thread threads[2];
   for (int i = 0; i < 2; ++i) {
-    threads[i].reset(QThread::create([&, i] {
+    threads[i] = std::thread([&, i] {
       UpdateEvents unwatched;
       PlatformEngine engine({.link = {.port = MenuPortName(kPorts[i]), .speed = LineSpeed::k57600},
                              .service_code = {}},
                             image, unwatched);
       outcomes[i] = engine.Run().RunUpdate(LinkMode::kLoaderOnly);
-    }));
-    threads[i]->start();
+    });
   }
-  for (auto& thread : threads) ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
+  for (auto& thread : threads) thread.join();
   EXPECT_EQ(outcomes[0], Outcome::kCompleted) << receivers[0].Output();
   EXPECT_EQ(outcomes[1], Outcome::kCompleted) << receivers[1].Output();
 }

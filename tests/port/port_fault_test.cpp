@@ -1,7 +1,7 @@
-// Port failures through the real QSerialPort and the port layer: each ends
-// with the port closed, the fault's kind, and a cause that names the device
-// and what to do. Opens that must not have root's privileges run in a second
-// process under the "nobody" account.
+// Port failures through the real port and the port layer: each ends with the
+// port closed, the fault's kind, and a cause that names the device and what
+// to do; and the port's exclusive use of its device. Opens that must not have
+// root's privileges run in a second process under the "nobody" account.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "link/LinkSettings.h"
-#include "port/QtSerialPort.h"
+#include "port/SystemPort.h"
 #include "sim/pty/PseudoTerminal.h"
 #include "tests/port/PtyTestSupport.h"
 
@@ -22,7 +22,7 @@ namespace vk {
 namespace {
 
 namespace fs = std::filesystem;
-using test::PumpUntil;
+using namespace std::chrono_literals;
 
 bool IsRoot() { return ::geteuid() == 0; }
 
@@ -36,7 +36,6 @@ struct ProbeResult {
 class FailureScene {
  public:
   FailureScene() {
-    test::EnsureQtApplication();
     // The unprivileged probe reads the ports folder too.
     fs::permissions(config_.Root(), fs::perms::owner_all | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read |
@@ -76,7 +75,7 @@ class FailureScene {
     ASSERT_EQ(::ioctl(exclusive_, TIOCEXCL), 0);
   }
 
-  // A program named `program` holds the line through QSerialPort.
+  // A program named `program` holds the line through the port.
   void HoldAs(const std::string& program) {
     const fs::path copy = config_.Root() / program;
     fs::copy_file(VK_PORT_PROBE, copy);
@@ -87,9 +86,25 @@ class FailureScene {
   }
   qint64 HolderPid() const { return holder_.processId(); }
 
-  // Opens COMn in a second process, as "nobody" when this one is root.
+  // Opens COMn through the port in a second process, as "nobody" when this
+  // one is root.
   ProbeResult ProbeOpen(int number, bool unprivileged) {
-    QStringList arguments = {"open", QString::number(number)};
+    const QStringList lines = RunProbe({"open", QString::number(number)}, unprivileged);
+    EXPECT_GE(lines.size(), 3);
+    if (lines.size() < 3) return {};
+    return {lines[0].toStdString(), lines[1].toStdString(), lines[2].toStdString()};
+  }
+
+  // Opens the line as any other program would, from a second process without
+  // root's privileges: "opened" or the system's error name.
+  std::string PlainOpenElsewhere() {
+    const QStringList lines = RunProbe({"plain-open", QString::fromStdString(Device())}, true);
+    return lines.empty() ? std::string() : lines[0].toStdString();
+  }
+
+ private:
+  // The probe's output lines.
+  QStringList RunProbe(QStringList arguments, bool unprivileged) {
     if (unprivileged && IsRoot())
       arguments << "--as-user"
                 << "nobody";
@@ -97,12 +112,10 @@ class FailureScene {
     probe.start(VK_PORT_PROBE, arguments);
     EXPECT_TRUE(probe.waitForFinished(10000));
     const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split('\n');
-    EXPECT_GE(lines.size(), 3) << probe.readAllStandardError().toStdString();
-    if (lines.size() < 3) return {};
-    return {lines[0].toStdString(), lines[1].toStdString(), lines[2].toStdString()};
+    if (lines.size() < 2) ADD_FAILURE() << probe.readAllStandardError().toStdString();
+    return lines;
   }
 
- private:
   test::ScopedConfigHome config_;
   sim::PseudoTerminal line_;
   int exclusive_ = -1;
@@ -203,19 +216,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {"$DEVICE", "another program holds open", "press Start again"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PortVanishedTest, DeviceGoneDuringARunEndsClosedAndSaysHowToResume) {
-  test::EnsureQtApplication();
+TEST(PortVanishedTest, DeviceGoneDuringAWaitEndsItClosedAndSaysHowToResume) {
   test::ScopedConfigHome config;
   auto line = std::make_unique<sim::PseudoTerminal>();
   const std::string device = line->TerminalPath();
   config.LinkPort(2, device);
-  QtSerialPort port;
+  SystemPort port;
   port.SetPortName(MenuPortName(2));
   ASSERT_TRUE(port.Open());
   EXPECT_EQ(port.LastFault(), std::nullopt);
 
   line.reset();
-  ASSERT_TRUE(PumpUntil([&] { return !port.IsOpen(); }));
+  const LinkTime started = port.Clock().Now();
+  EXPECT_EQ(port.WaitForBytes(4, started + 3s), WaitEnd::kPortFailed);
+  EXPECT_LT(port.Clock().Now() - started, 1s) << "the hang-up must end the wait, not its deadline";
+  EXPECT_FALSE(port.IsOpen());
   port.Close();  // what the waiting code does next
 
   const std::optional<PortFault> fault = port.LastFault();
@@ -225,7 +240,29 @@ TEST(PortVanishedTest, DeviceGoneDuringARunEndsClosedAndSaysHowToResume) {
   for (const std::string& word : {std::string("COM2"), device, std::string("went away"),
                                   std::string("Plug it back in and press Start")})
     EXPECT_NE(cause.find(word), std::string::npos) << word << " not in: " << cause;
-  EXPECT_FALSE(port.IsOpen());
+}
+
+// While the port is open no other program opens its device: a plain open
+// without root's privileges is refused as busy, and a second port of this
+// tool is refused even as root. Closing lets both in again.
+TEST(ExclusiveUseTest, NoOtherOpenWhileThePortHoldsTheDevice) {
+  FailureScene scene;
+  scene.SetDeviceMode(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  SystemPort port;
+  port.SetPortName(scene.Device());
+  ASSERT_TRUE(port.Open());
+
+  EXPECT_EQ(scene.PlainOpenElsewhere(), "EBUSY");
+  SystemPort second;
+  second.SetPortName(scene.Device());
+  EXPECT_FALSE(second.Open());
+  ASSERT_TRUE(second.LastFault().has_value());
+  EXPECT_EQ(second.LastFault()->kind, PortFaultKind::Busy);
+
+  port.Close();
+  EXPECT_EQ(scene.PlainOpenElsewhere(), "opened");
+  EXPECT_TRUE(second.Open());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "port/PortInventory.h"
 #include "port/PortNames.h"
-#include "port/QtSerialPort.h"
+#include "port/SystemPort.h"
 #include "sim/pty/PseudoTerminal.h"
 #include "tests/port/PtyTestSupport.h"
 
@@ -131,7 +131,6 @@ TEST(NumberedSerialDevicesTest, LeavesOutConsolesAndBuiltInNamesWithoutAPort) {
 }
 
 TEST(PortInventoryTest, TellsForEachDeviceWhetherItOpensAndWhereEachPortLeads) {
-  test::EnsureQtApplication();
   ScopedConfigHome config;
   TtyClassFixture tty(config.Root());
   tty.Consoles("ttyS0");
@@ -176,11 +175,10 @@ TEST(DeviceForPortTest, NoPortWithoutALinkOpensTheKernelConsole) {
       EXPECT_NE(DeviceForPort(number), console) << PortName(number);
 }
 
-TEST(QtSerialPortOpenTest, PortWithoutDeviceFailsCleanly) {
-  test::EnsureQtApplication();
+TEST(SystemPortOpenTest, PortWithoutDeviceFailsCleanly) {
   ScopedConfigHome config;
   config.LinkPort(3, config.Root() / "unplugged");
-  QtSerialPort port;
+  SystemPort port;
   port.SetPortName("COM3");
 
   EXPECT_FALSE(port.Open());
@@ -193,13 +191,12 @@ TEST(QtSerialPortOpenTest, PortWithoutDeviceFailsCleanly) {
   EXPECT_FALSE(port.IsOpen());
 }
 
-TEST(QtSerialPortOpenTest, LinkToSomethingThatIsNoTerminalFailsToOpen) {
-  test::EnsureQtApplication();
+TEST(SystemPortOpenTest, LinkToSomethingThatIsNoTerminalFailsToOpen) {
   ScopedConfigHome config;
   const std::filesystem::path not_a_terminal = config.Root() / "plain-file";
   std::ofstream(not_a_terminal) << "not a serial line";
   config.LinkPort(2, not_a_terminal);
-  QtSerialPort port;
+  SystemPort port;
   port.SetPortName("COM2");
 
   EXPECT_FALSE(port.Open());

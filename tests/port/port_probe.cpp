@@ -1,21 +1,26 @@
 // A second process for the port failure tests, so that a port can be held by
 // another program and opened by an account without root's privileges.
-//   port_probe open NUMBER [--as-user NAME]   opens COMn through QtSerialPort
-//       and prints "opened", or the fault's kind and cause on two lines.
-//   port_probe hold DEVICE                    holds DEVICE open through
-//       QSerialPort (lock file, exclusive use), prints "held", and lets go
-//       when its standard input ends.
+//   port_probe open NUMBER [--as-user NAME]    opens COMn through the port and
+//       prints "opened", or the fault's kind, cause and the port's state on
+//       three lines.
+//   port_probe hold DEVICE                     holds DEVICE open through the
+//       port (exclusive use), prints "held", and lets go when its standard
+//       input ends.
+//   port_probe plain-open DEVICE [--as-user NAME]  opens DEVICE as any other
+//       program would and prints "opened" or the system's error name.
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QSerialPort>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "link/LinkSettings.h"
-#include "port/QtSerialPort.h"
+#include "port/SystemPort.h"
 
 namespace {
 
@@ -26,7 +31,7 @@ bool BecomeUser(const std::string& name) {
 }
 
 int Open(int number) {
-  vk::QtSerialPort port;
+  vk::SystemPort port;
   port.SetPortName(vk::MenuPortName(number));
   if (port.Open()) {
     std::cout << "opened" << std::endl;
@@ -41,8 +46,9 @@ int Open(int number) {
 }
 
 int Hold(const std::string& device) {
-  QSerialPort port(QString::fromStdString(device));
-  if (!port.open(QIODevice::ReadWrite)) return 2;
+  vk::SystemPort port;
+  port.SetPortName(device);
+  if (!port.Open()) return 2;
   std::cout << "held" << std::endl;
   std::string ignored;
   while (std::getline(std::cin, ignored)) {
@@ -50,16 +56,28 @@ int Hold(const std::string& device) {
   return 0;
 }
 
+int PlainOpen(const std::string& device) {
+  const int descriptor = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) {
+    std::cout << ::strerrorname_np(errno) << std::endl;
+    return 1;
+  }
+  ::close(descriptor);
+  std::cout << "opened" << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "hold") return Hold(args[1]);
-  if ((args.size() == 2 || args.size() == 4) && args[0] == "open") {
-    if (args.size() == 4 && (args[2] != "--as-user" || !BecomeUser(args[3]))) return 2;
-    return Open(std::stoi(args[1]));
+  const bool as_user = args.size() == 4 && args[2] == "--as-user";
+  if ((args.size() == 2 || as_user) && (args[0] == "open" || args[0] == "plain-open")) {
+    if (as_user && !BecomeUser(args[3])) return 2;
+    return args[0] == "open" ? Open(std::stoi(args[1])) : PlainOpen(args[1]);
   }
-  std::cerr << "usage: port_probe open NUMBER [--as-user NAME] | hold DEVICE\n";
+  std::cerr << "usage: port_probe open NUMBER [--as-user NAME] | hold DEVICE"
+               " | plain-open DEVICE [--as-user NAME]\n";
   return 2;
 }

@@ -2,19 +2,17 @@
 // through the tool's real serial port.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <fstream>
 
 #include "link/LinkSettings.h"
-#include "port/QtSerialPort.h"
+#include "port/SystemPort.h"
 #include "tests/port/PtyTestSupport.h"
 
 namespace vk {
 namespace {
 
 using namespace std::chrono_literals;
-using test::PumpUntil;
 
 constexpr int kPort = 7;
 constexpr std::size_t kFlashSize = 0x80000;
@@ -52,13 +50,13 @@ class ReceiverProgramTest : public ::testing::Test {
   // Sends `bytes` and collects until `count` bytes came or `limit` passed.
   Bytes Exchange(const Bytes& bytes, int count, std::chrono::milliseconds limit = 3000ms) {
     EXPECT_TRUE(port_.Write(bytes));
-    PumpUntil([&] { return port_.BytesWaiting() >= count || !port_.IsOpen(); }, limit);
+    port_.WaitForBytes(count, port_.Clock().Now() + limit);
     return port_.ReadAll();
   }
 
   test::ScopedConfigHome config_;
   test::ReceiverProcess receiver_;
-  QtSerialPort port_;
+  SystemPort port_;
 };
 
 TEST_F(ReceiverProgramTest, AnswersIdentificationAtItsSpeedOnly) {
@@ -72,7 +70,10 @@ TEST_F(ReceiverProgramTest, AnswersIdentificationAtItsSpeedOnly) {
 
   port_.SetLineSpeed(LineSpeed::k9600);
   EXPECT_TRUE(Exchange(identify, 1, 300ms).empty());
-  EXPECT_NE(receiver_.Output().find("ignored"), std::string::npos) << receiver_.Output();
+  // The receiver's log reaches this process through the event loop.
+  EXPECT_TRUE(test::PumpUntil([&] {
+    return receiver_.Output().find("ignored") != std::string::npos;
+  })) << receiver_.Output();
 }
 
 TEST_F(ReceiverProgramTest, RegionOptionChangesTheIdentificationAnswer) {
@@ -100,10 +101,10 @@ TEST_F(ReceiverProgramTest, PacesItsBytesAtTheLineSpeedUnlessUnpaced) {
     port_.SetLineSpeed(LineSpeed::k57600);
     ASSERT_TRUE(port_.Open());
 
-    QElapsedTimer clock;
-    clock.start();
+    const LinkTime started = port_.Clock().Now();
     const Bytes reply = Exchange(packet, 1036);
-    const auto took = std::chrono::milliseconds{clock.elapsed()};
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(port_.Clock().Now() - started);
 
     EXPECT_EQ(reply, Concat(packet, Text("ED\r\n")));
     if (paced) {
@@ -117,6 +118,26 @@ TEST_F(ReceiverProgramTest, PacesItsBytesAtTheLineSpeedUnlessUnpaced) {
   }
 }
 
+// The receiver echoes a packet one byte at a time at 57600 bit/s, as a UART
+// without FIFO delivers it: the wait for the whole reply sleeps through most
+// of it instead of waking once per byte.
+TEST_F(ReceiverProgramTest, ByteByByteReplyCostsTheWaitingThreadLittle) {
+  ASSERT_TRUE(receiver_.Start({"--port", QString::number(kPort), "--loader", "--byte-by-byte"}))
+      << receiver_.Output();
+  port_.SetLineSpeed(LineSpeed::k57600);
+  ASSERT_TRUE(port_.Open());
+  const Bytes packet = EndPacket();
+
+  const test::ThreadUsage before = test::ThreadUsage::Now();
+  ASSERT_TRUE(port_.Write(packet));
+  EXPECT_EQ(port_.WaitForBytes(1036, port_.Clock().Now() + 3s), WaitEnd::kReached);
+  const test::ThreadUsage spent = test::ThreadUsage::Now().Since(before);
+
+  EXPECT_EQ(port_.ReadAll(), Concat(packet, Text("ED\r\n")));
+  EXPECT_LT(spent.wake_ups, 200) << "1036 bytes must not wake the wait once each";
+  EXPECT_LT(spent.cpu, 30ms);
+}
+
 TEST_F(ReceiverProgramTest, UnplugClosesTheLineAndTheToolsPort) {
   ASSERT_TRUE(receiver_.Start(
       {"--port", QString::number(kPort), "--loader", "--unpaced", "--unplug-after", "1"}));
@@ -125,7 +146,8 @@ TEST_F(ReceiverProgramTest, UnplugClosesTheLineAndTheToolsPort) {
   const Bytes packet = EndPacket();
   EXPECT_EQ(Exchange(packet, 1036), Concat(packet, Text("ED\r\n")));
 
-  EXPECT_TRUE(PumpUntil([&] { return !port_.IsOpen(); }));
+  EXPECT_EQ(port_.WaitForBytes(1, port_.Clock().Now() + 3s), WaitEnd::kPortFailed);
+  EXPECT_FALSE(port_.IsOpen());
   EXPECT_EQ(receiver_.AwaitExit(3000ms), 0);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(LinkPath())));
   EXPECT_FALSE(port_.Open());

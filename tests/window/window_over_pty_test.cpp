@@ -1,5 +1,5 @@
-// The window as the program builds it, on the real QSerialPort, reply timer,
-// event loop and message boxes, against vk-n52-receiver on a pseudo-terminal
+// The window as the program builds it, on the real serial port, reply timer
+// and message boxes, against vk-n52-receiver on a pseudo-terminal
 // linked as COM1. The boxes are read and closed as a user would close them.
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@
 #include "window/frmMain.h"
 #include "port/PortNames.h"
 #include "port/PseudoTerminal.h"
-#include "port/QtSerialPort.h"
+#include "port/SystemPort.h"
 #include "sim/pty/PseudoTerminal.h"
 #include "tests/window/WindowFixture.h"
 #include "tests/port/PtyTestSupport.h"
@@ -92,7 +92,7 @@ class WindowOverPtyTest : public ::testing::Test {
 
   ScopedConfigHome config_;
   ReceiverProcess receiver_;
-  QtSerialPort port_;
+  SystemPort port_;
   QtMessageBox messages_;
   BoxCloser closer_;
   std::string status_text_;
@@ -147,6 +147,7 @@ class NobodyOpensPort final : public SerialPort {
 
   void SetPortName(const std::string& name) override { port_.SetPortName(name); }
   std::string PortName() const override { return port_.PortName(); }
+  void BeginRun() override { port_.BeginRun(); }
   void SetLineSpeed(LineSpeed speed) override { port_.SetLineSpeed(speed); }
   LineSpeed Speed() const override { return port_.Speed(); }
   bool IsOpen() const override { return port_.IsOpen(); }
@@ -249,7 +250,7 @@ class PortFailureScene {
   sim::PseudoTerminal line_;
   QProcess holder_;
   ReceiverProcess receiver_;
-  QtSerialPort real_port_;
+  SystemPort real_port_;
   QtMessageBox messages_;
   BoxCloser closer_;
   bool open_as_nobody_ = false;
@@ -257,7 +258,7 @@ class PortFailureScene {
   bool start_enabled_ = false;
 };
 
-// Port failures through the real window, QSerialPort and the port layer: the
+// Port failures through the real window, serial port and port layer: the
 // box keeps its own text and says why in a second paragraph; the port ends
 // closed, and the window takes the next Start as before.
 struct PortFailureRow {
