@@ -129,7 +129,11 @@ TEST_F(ProgramTest, UsageErrorsSayWhatIsWrong) {
 
 TEST_F(ProgramTest, FilesThatDoNotLoadEndBeforeAnythingIsSent) {
   { std::ofstream(TestFile("bad.s19")) << "S0030000FC\r\nhello\r\n"; }
+  // Every line a good record, but the file stops after line 7000.
+  test::WriteCarriedFirmware(TestFile("cut.s19"), 7000);
   const std::string missing = TestFile("missing.s19");
+  const std::string cut =
+      "vk-n52: " + TestFile("cut.s19") + ": Error Code = 16 ; line number = 7000";
   CheckFirstLines({
       {"update with an unreadable image",
        {"update", "--port", "COM1", "--image", QTestFile("missing.s19")},
@@ -146,7 +150,17 @@ TEST_F(ProgramTest, FilesThatDoNotLoadEndBeforeAnythingIsSent) {
        3,
        "vk-n52: " + TestFile("bad.s19") + ": Error Code = 9 ; line number = 2",
        true},
+      {"check of a cut file", {"check", QTestFile("cut.s19")}, 3, cut, true},
+      {"update with a cut image",
+       {"update", "--port", "COM1", "--image", QTestFile("cut.s19")},
+       3,
+       cut,
+       true},
   });
+  const test::ProgramRun run = test::RunCli({"check", QTestFile("cut.s19")});
+  EXPECT_NE(run.err.find("Line 7000: the file ends after this line without its end record"),
+            std::string::npos)
+      << run.err;
 }
 
 // /dev/null stands for a real port here: a device that is not a
