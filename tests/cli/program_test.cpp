@@ -207,6 +207,49 @@ TEST_F(ProgramTest, CheckShowsTheChecksumOfTheWindowsButton) {
       << run.out;
 }
 
+// The sum of the carried image's bytes over first..last, as the window's box
+// writes it.
+std::string CarriedSum(std::uint32_t first, std::uint32_t last) {
+  long sum = 0;
+  for (std::uint32_t address = first; address <= last; ++address) {
+    sum +=
+        test::EmbeddedImage().Cell(static_cast<int>(address / 16), static_cast<int>(address % 16));
+  }
+  char text[24];
+  std::snprintf(text, sizeof text, "%lX", sum);
+  return text;
+}
+
+TEST_F(ProgramTest, CheckLabelsTheRangeItSummed) {
+  test::WriteCarriedFirmware(TestFile("carried.s19"));
+  struct Row {
+    const char* first;
+    const char* last;
+    std::string checksum_lines;
+  };
+  const Row rows[] = {
+      {"E0000", "FFFFF", "checksum   E0000..FFFFF = " + CarriedSum(0xE0000, 0xFFFFF) + "\n"},
+      {"10000", "FFFFF",
+       "checksum   80000..FFFFF = " + CarriedSum(0x80000, 0xFFFFF) +
+           "\n           10000..FFFFF reaches outside the flash (80000..FFFFF): only "
+           "80000..FFFFF is summed.\n"},
+      {"FFFFF", "E0000",
+       "checksum   nothing = 0\n           The first address, FFFFF, is above the last, E0000: "
+       "nothing is summed.\n"},
+      {"100000", "1FFFFF",
+       "checksum   nothing = 0\n           100000..1FFFFF lies outside the flash "
+       "(80000..FFFFF): nothing is summed.\n"},
+  };
+  for (const Row& row : rows) {
+    const test::ProgramRun run =
+        test::RunCli({"check", QTestFile("carried.s19"), "--range", row.first, row.last});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::size_t at = run.out.find("checksum ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(at), row.checksum_lines) << row.first << " " << row.last;
+  }
+}
+
 TEST_F(ProgramTest, PortsListsTheSimulatedReceiversLink) {
   test::ReceiverProcess receiver;
   ASSERT_TRUE(receiver.Start({"--port", "7", "--unpaced"})) << receiver.Output();

@@ -400,7 +400,8 @@ TEST_F(FormTest, FailedDropLeavesTheImageAndWhatTheWindowShows) {
 }
 
 TEST_F(FormTest, ChecksumBoxShowsTheRangeSum) {
-  const QString path = WriteFile("three.mot", "S2060800000102EE\r\nS2050800100AD8\r\nS9030000FC\r\n");
+  const QString path =
+      WriteFile("three.mot", "S2060800000102EE\r\nS2050800100AD8\r\nS9030000FC\r\n");
   auto data = std::make_unique<QMimeData>();
   data->setUrls({QUrl::fromLocalFile(path)});
   Drop(data.get());
@@ -408,16 +409,21 @@ TEST_F(FormTest, ChecksumBoxShowsTheRangeSum) {
     const char* first;
     const char* last;
     const char* shown;
+    const char* detail = "";
   };
   // 0x01 + 0x02 + 0x0A, and 0xFF for each erased cell around them.
-  for (const Row& row : {Row{"80000", "80001", "3"}, Row{"80000", "80010", "DFF"},
-                         Row{"80001", "80000", "0"}, Row{"80010", "80010", "A"}}) {
+  for (const Row& row :
+       {Row{"80000", "80001", "3"}, Row{"80000", "80010", "DFF"},
+        Row{"80001", "80000", "0",
+            "The first address, 80001, is above the last, 80000: nothing is summed."},
+        Row{"80010", "80010", "A"}}) {
     Control<QLineEdit>("txtCsStt")->setText(row.first);
     Control<QLineEdit>("txtCsStp")->setText(row.last);
     messages_.Clear();
     Window().cmdCheckSum_Click();
     ASSERT_EQ(messages_.Shown().size(), 1u);
-    EXPECT_EQ(messages_.Shown()[0].message, (Message{row.shown, "CHECK SUM", kPlainMessage}))
+    EXPECT_EQ(messages_.Shown()[0].message,
+              (Message{row.shown, "CHECK SUM", kPlainMessage, row.detail}))
         << row.first << ".." << row.last;
   }
 }

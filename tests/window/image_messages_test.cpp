@@ -207,6 +207,37 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileFiles, ::testing::ValuesIn(kFiles), [](co
   return name;
 });
 
+// The checksum box adds up what lies in the flash; a range typed otherwise
+// says in the second paragraph what was summed.
+TEST(CheckSumBox, SaysWhenTheRangeIsNotSummedAsTyped) {
+  auto image = test::NewImage();
+  image->Store(0x8000, 0, 0x01);  // 0x80000
+  const std::string flash = "the flash (80000..FFFFF)";
+  struct Row {
+    const char* first;
+    const char* last;
+    const char* shown;
+    std::string detail;
+  };
+  const Row rows[] = {
+      {"80000", "80001", "100", ""},
+      {"E0000", "FFFFF", "1FE0000", ""},
+      {"10000", "80001", "100",
+       "10000..80001 reaches outside " + flash + ": only 80000..80001 is summed."},
+      {"FFFFF", "FFFFFFFF", "FF",
+       "FFFFF..FFFFFFFF reaches outside " + flash + ": only FFFFF..FFFFF is summed."},
+      {"FFFFF", "E0000", "0",
+       "The first address, FFFFF, is above the last, E0000: nothing is summed."},
+      {"0", "FFF", "0", "0..FFF lies outside " + flash + ": nothing is summed."},
+      {"", "", "0", "0..0 lies outside " + flash + ": nothing is summed."},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(CheckSumMessage(*image, row.first, row.last),
+              (Message{row.shown, "CHECK SUM", kPlainMessage, row.detail}))
+        << row.first << ".." << row.last;
+  }
+}
+
 // The system refuses to open it: the cause is the system's, in its words.
 TEST(UnreadableFile, BoxSaysPermissionDenied) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
