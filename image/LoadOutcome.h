@@ -23,7 +23,7 @@ enum class LoadFailure : std::uint8_t {
   kNotPlainFile,  // a device, pipe or socket
   kTooLarge,      // above kLargestImageFile (file_size)
   kReadFailed,    // a read failed after line_number lines (error)
-  kRefusedLine,   // a line gave a nonzero ParseStatus (status, line_number)
+  kRefusedLine,   // a line, or the file as a whole, was refused (status, line_number)
   kOutsideImage,  // an S-record byte outside the flash (line_number, address)
 };
 

@@ -7,6 +7,14 @@
 #include "image/HexField.h"
 
 namespace vk {
+
+// The status the checks on one line come to, and where a character that is
+// not a hexadecimal digit stands.
+struct LineCheck {
+  std::int16_t status = kParseAccepted;
+  std::size_t column = 0;
+};
+
 namespace {
 
 // Character positions count from 1 at the first character of the line.
@@ -66,9 +74,11 @@ enum HexType : int {
 constexpr std::uint32_t kSegmentScale = 16;
 constexpr int kLinearShift = 16;
 
+// The largest byte count a record's two count digits can give.
+constexpr std::uint32_t kLargestCount = 0xFF;
 // The bytes of one record, each decoded once: the longest Intel HEX record
 // (255 data bytes and five of framing) fits, and so does any S-record.
-using RecordBytes = std::array<std::uint8_t, 255 + kHexByteOverhead>;
+using RecordBytes = std::array<std::uint8_t, kLargestCount + kHexByteOverhead>;
 
 // Decodes `count` byte pairs from 1-based `position` on, which must lie
 // within the line. Returns the column of the first character that is not a
@@ -123,54 +133,72 @@ void StoreAcrossLines(MemoryImage& image, std::uint32_t address, const std::uint
   }
 }
 
-}  // namespace
+constexpr LineCheck NotHexAt(std::size_t column) { return LineCheck{kNotHexDigit, column}; }
+
+// One S-record decoded: the count and the bytes it counts (address, data,
+// checksum), zeroed beyond them.
+struct SRecord {
+  std::uint8_t count = 0;
+  RecordBytes bytes{};
+};
 
 // Only a whole record whose digits are all hexadecimal and whose checksum
 // agrees is stored: a cut or damaged line would otherwise put made-up bytes
-// into the flash.
-RecordEnd RecordParser::ParseSRecord(std::string_view line) {
-  parse_status_ = kParseAccepted;
-  last_record_ = {};
-  if (line.empty() || line[0] != 'S') {
-    parse_status_ = kParseBadStart;
-    return RecordEnd::kLineDone;
+// into the flash. Decodes the record into `record` on the way.
+LineCheck CheckSRecordLine(std::string_view line, const SRecordType*& type, SRecord& record) {
+  if (line.empty() || line[0] != 'S') return {kParseBadStart};
+  if (line.size() < kSRecordTypePosition) return {kSRecordCutShort};
+  type = FindSRecordType(line[kSRecordTypePosition - 1]);
+  if (type == nullptr) return {kSRecordUnknownType};
+  if (line.size() < kSRecordCountedFrom - 1) return {kSRecordCutShort};
+  if (const std::size_t column = DecodePairs(line, kSRecordCountPosition, 1, &record.count)) {
+    return NotHexAt(column);
   }
-  const SRecordType* type = line.size() < kSRecordTypePosition
-                                ? nullptr
-                                : FindSRecordType(line[kSRecordTypePosition - 1]);
-  if (line.size() >= kSRecordTypePosition && type == nullptr) {
-    parse_status_ = kSRecordUnknownType;
-    return RecordEnd::kLineDone;
-  }
-  std::uint8_t count = 0;
-  if (line.size() < kSRecordCountedFrom - 1) {
-    parse_status_ = kSRecordCutShort;
-    return RecordEnd::kLineDone;
-  }
-  if (const std::size_t column = DecodePairs(line, kSRecordCountPosition, 1, &count)) {
-    parse_status_ = RefuseCharacter(column);
-    return RecordEnd::kLineDone;
-  }
-  if (line.size() < kSRecordCountedFrom - 1 + 2 * std::size_t{count}) {
-    parse_status_ = kSRecordCutShort;
-    return RecordEnd::kLineDone;
+  if (line.size() < kSRecordCountedFrom - 1 + 2 * std::size_t{record.count}) {
+    return {kSRecordCutShort};
   }
   // Address, data and checksum; what follows the checksum pair is not read.
-  RecordBytes bytes;
-  if (const std::size_t column = DecodePairs(line, kSRecordCountedFrom, count, bytes.data())) {
-    parse_status_ = RefuseCharacter(column);
-    return RecordEnd::kLineDone;
+  if (const std::size_t column =
+          DecodePairs(line, kSRecordCountedFrom, record.count, record.bytes.data())) {
+    return NotHexAt(column);
   }
-  if ((count + SumOfBytes(bytes.data(), count)) % 256 != kSRecordSum) {
-    parse_status_ = kSRecordBadChecksum;
-    return RecordEnd::kLineDone;
+  if ((record.count + SumOfBytes(record.bytes.data(), record.count)) % 256 != kSRecordSum) {
+    return {kSRecordBadChecksum};
   }
+  return {};
+}
+
+// The checks that every Intel HEX line passes before its type counts.
+LineCheck CheckHexLine(std::string_view line) {
+  if (line.empty() || line[0] != ':') return {kParseBadStart};
+  if (line.size() < kHexShortestLine) {
+    return {line == kHexEndOfFile ? kParseAccepted : kHexTooShort};
+  }
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    if (!IsHexDigit(line[i])) return NotHexAt(i + 1);
+  }
+  const std::uint32_t count = ReadHexField(line, kHexCountPosition, 2);
+  if (line.size() != 2 * count + kHexLineOverhead) return {kHexLengthMismatch};
+  if (line[kHexTypePosition - 1] != '0') return {kHexBadTypeDigit};
+  if (ReadHexField(line, kHexTypePosition + 1, 1) > kHexTypeStartLinear) {
+    return {kHexUnsupportedType};
+  }
+  return {};
+}
+
+}  // namespace
+
+RecordEnd RecordParser::ParseSRecord(std::string_view line) {
+  last_record_ = {};
+  const SRecordType* type = nullptr;
+  SRecord record;
+  if (!Accept(CheckSRecordLine(line, type, record))) return RecordEnd::kLineDone;
   last_record_.kind = type->kind;
   if (type->kind == RecordKind::kRecordCount) {
-    last_record_.stated_count = BigEndian(bytes.data(), type->address_bytes);
+    last_record_.stated_count = BigEndian(record.bytes.data(), type->address_bytes);
   }
   if (type->kind != RecordKind::kData) return RecordEnd::kLineDone;
-  return StoreSRecordData(bytes.data(), count, type->address_bytes);
+  return StoreSRecordData(record.bytes.data(), record.count, type->address_bytes);
 }
 
 // The data run ends before the checksum byte whatever the address width.
@@ -194,8 +222,7 @@ RecordEnd RecordParser::StoreSRecordData(const std::uint8_t* bytes, std::uint32_
 
 void RecordParser::ParseHexRecord(std::string_view line) {
   last_record_ = {};
-  parse_status_ = CheckHexLine(line);
-  if (parse_status_ != kParseAccepted) return;
+  if (!Accept(CheckHexLine(line))) return;
   if (line.size() < kHexShortestLine) {  // ":00000001FF"
     last_record_.kind = RecordKind::kEnd;
     return;
@@ -220,22 +247,6 @@ void RecordParser::ParseHexRecord(std::string_view line) {
       }
       if (type == kHexTypeEndOfFile) last_record_.kind = RecordKind::kEnd;
   }
-}
-
-// The checks that every Intel HEX line passes before its type counts.
-std::int16_t RecordParser::CheckHexLine(std::string_view line) {
-  if (line.empty() || line[0] != ':') return kParseBadStart;
-  if (line.size() < kHexShortestLine) {
-    return line == kHexEndOfFile ? kParseAccepted : kHexTooShort;
-  }
-  for (std::size_t i = 1; i < line.size(); ++i) {
-    if (!IsHexDigit(line[i])) return RefuseCharacter(i + 1);
-  }
-  const std::uint32_t count = ReadHexField(line, kHexCountPosition, 2);
-  if (line.size() != 2 * count + kHexLineOverhead) return kHexLengthMismatch;
-  if (line[kHexTypePosition - 1] != '0') return kHexBadTypeDigit;
-  if (ReadHexField(line, kHexTypePosition + 1, 1) > kHexTypeStartLinear) return kHexUnsupportedType;
-  return kParseAccepted;
 }
 
 // An address record moves every later data record, so it is checked like
@@ -270,9 +281,10 @@ std::int16_t RecordParser::StoreHexData(const std::uint8_t* bytes, std::uint32_t
   return kParseAccepted;
 }
 
-std::int16_t RecordParser::RefuseCharacter(std::size_t column) {
-  refused_column_ = column;
-  return kNotHexDigit;
+bool RecordParser::Accept(const LineCheck& check) {
+  parse_status_ = check.status;
+  refused_column_ = check.column;
+  return check.status == kParseAccepted;
 }
 
 void RecordParser::CountStored(std::uint32_t bytes) {

@@ -65,6 +65,9 @@ struct AcceptedRecord {
   std::uint32_t stated_count = 0;  // kRecordCount: the count it states
 };
 
+// The verdict of the checks on one line (defined with the checks).
+struct LineCheck;
+
 class RecordParser {
  public:
   // The parser writes into `image`, which must outlive it.
@@ -95,12 +98,12 @@ class RecordParser {
   void ResetSegmentBase() { address_base_ = 0; }
 
  private:
-  std::int16_t CheckHexLine(std::string_view line);
+  // Takes the checks' verdict on a line; true when it was accepted.
+  bool Accept(const LineCheck& check);
   std::int16_t StoreHexData(const std::uint8_t* bytes, std::uint32_t count);
   std::int16_t ReadAddressBase(const std::uint8_t* bytes, std::uint32_t count, int type);
   RecordEnd StoreSRecordData(const std::uint8_t* bytes, std::uint32_t count, int address_bytes);
   void CountStored(std::uint32_t bytes);
-  std::int16_t RefuseCharacter(std::size_t column);
 
   MemoryImage& image_;
   std::int16_t parse_status_ = kParseAccepted;

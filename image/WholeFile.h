@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "image/RecordParser.h"
@@ -35,9 +36,24 @@ class WholeFile {
  private:
   std::int16_t TakeData(const AcceptedRecord& record, std::int64_t line_number);
 
-  // For every flash byte, the line that stored it; 0 while none has. Made
-  // at the first data record.
-  std::vector<std::int32_t> line_of_byte_;
+  // First overlapping address of a record against the bytes stored so far;
+  // marks the record's bytes as stored when there is none.
+  std::optional<std::uint32_t> MarkStored(std::uint32_t address, std::uint32_t length);
+  // The line of the first record that stored `address`.
+  std::int64_t LineThatStored(std::uint32_t address) const;
+
+  struct StoredRun {
+    std::uint32_t address;
+    std::uint32_t length;
+    std::int64_t line_number;
+  };
+
+  // For every image line, one bit per column already stored: made at the
+  // first data record, 64 KB, cheap enough to check every record against.
+  std::vector<std::uint16_t> stored_columns_;
+  // Every data record in file order, read only to name the earlier line of
+  // an overlap.
+  std::vector<StoredRun> runs_;
   std::int64_t data_records_ = 0;
   std::int64_t end_line_ = 0;
   RecordKind last_kind_ = RecordKind::kOther;

@@ -110,6 +110,9 @@ TEST_F(LoadImageFileTest, RefusedFileLeavesTheImageInUseAsItWas) {
        kRecordAfterEnd, 3, 0, 2},
       {"same_byte_twice.mot", good + SLine('2', "08000C", "0102030405") + "\n" + end,
        LoadFailure::kRefusedLine, kRecordsOverlap, 2, 0x80010, 1},
+      {"overlap_names_the_record_that_stored_the_byte.mot",
+       good + SLine('2', "080012", "03") + "\n" + SLine('2', "08000F", "AABB") + "\n" + end,
+       LoadFailure::kRefusedLine, kRecordsOverlap, 3, 0x80010, 1},
       {"same_record_twice.mot", good + good + end, LoadFailure::kRefusedLine, kRecordsOverlap, 2,
        0x80010, 1},
       {"intel_hex_overlap_across_lines.hex",
@@ -180,6 +183,8 @@ TEST_F(LoadImageFileTest, WholeFilesLoad) {
       {"count_in_the_middle.mot", SLine('2', "080010", "0102") + "\nS5030001FB\n" +
                                       SLine('2', "080012", "03") + "\nS9030000FC\n"},
       {"blank_lines_after_the_end.mot", data + "S9030000FC\r\n\r\n \r\n"},
+      {"records_in_any_order.mot",
+       SLine('2', "080012", "03") + "\n" + SLine('2', "080010", "0102") + "\nS9030000FC\n"},
       {"intel_hex_end.hex", hex_data + ":00000001FF"},
       {"intel_hex_start_address_then_end.hex", hex_data + ":0400000500080000EF\n:00000001FF\n"},
       {"intel_hex_long_end.hex", hex_data + ":0100000100FE\n"},
