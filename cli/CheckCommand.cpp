@@ -16,11 +16,6 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
-struct AddressRange {
-  std::uint32_t first = 0;
-  std::uint32_t last = 0;
-};
-
 std::optional<std::uint32_t> FirstDataAddress(const MemoryImage& image, int line) {
   for (int column = 0; column < MemoryImage::kLineSize; ++column) {
     if (image.Cell(line, column) != MemoryImage::kErased)
@@ -57,8 +52,8 @@ ExitStatus RunCheckCommand(const CheckCommand& command) {
     return ExitStatus::kBadFile;
   }
   const LoadedImage& image = std::get<LoadedImage>(loaded);
-  const std::string first = Hex(command.range.first);
-  const std::string last = Hex(command.range.last);
+  const AddressRange typed{command.range.first, command.range.last};
+  const std::optional<AddressRange> summed = SummedPart(typed);
   std::printf("file       %s\n", command.file.c_str());
   std::printf("format     %s\n", image.outcome.intel_hex ? "Intel HEX" : "S-record");
   std::printf("records    %lld\n", static_cast<long long>(image.outcome.record_count));
@@ -66,8 +61,12 @@ ExitStatus RunCheckCommand(const CheckCommand& command) {
   if (const auto range = DataRange(*image.image)) {
     std::printf("range      0x%s..0x%s\n", Hex(range->first).c_str(), Hex(range->last).c_str());
   }
-  std::printf("checksum   %s..%s = %s\n", first.c_str(), last.c_str(),
-              CheckSumText(*image.image, first, last).c_str());
+  // Labelled with what was summed; a range not summed as typed says why.
+  std::printf("checksum   %s = %s\n", summed ? RangeText(*summed).c_str() : "nothing",
+              SumText(RangeCheckSum(*image.image, typed.first, typed.last)).c_str());
+  if (const std::string note = RangeNote(typed); !note.empty()) {
+    std::printf("           %s\n", note.c_str());
+  }
   return ExitStatus::kSuccess;
 }
 

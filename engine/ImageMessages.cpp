@@ -17,7 +17,8 @@ Message LoadFailureMessage(std::string_view file_name, const LoadOutcome& outcom
 
 Message CheckSumMessage(const MemoryImage& image, std::string_view first_text,
                         std::string_view last_text) {
-  return Message{CheckSumText(image, first_text, last_text), "CHECK SUM", kPlainMessage};
+  return Message{CheckSumText(image, first_text, last_text), "CHECK SUM", kPlainMessage,
+                 RangeNote(ReadAddressRange(first_text, last_text))};
 }
 
 Message StandInQuestion() {

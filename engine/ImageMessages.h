@@ -19,7 +19,8 @@ namespace vk {
 Message LoadFailureMessage(std::string_view file_name, const LoadOutcome& outcome);
 
 // The sum of the image bytes between the two address texts, title "CHECK
-// SUM", no icon.
+// SUM", no icon. A range that is reversed or reaches outside the flash says
+// so in the second paragraph.
 Message CheckSumMessage(const MemoryImage& image, std::string_view first_text,
                         std::string_view last_text);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,26 @@ std::string SumText(std::int32_t sum);
 // prefix, read laxly), as SumText() writes it.
 std::string CheckSumText(const MemoryImage& image, std::string_view first_text,
                          std::string_view last_text);
+
+// A range of addresses, both ends included, as a user typed it: the first
+// may lie above the last, and either outside the flash.
+struct AddressRange {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+};
+
+// The range given by two address texts, read as CheckSumText() reads them.
+AddressRange ReadAddressRange(std::string_view first_text, std::string_view last_text);
+
+// The part of `typed` that RangeCheckSum() adds up; nullopt when it adds no
+// byte (a reversed range, or one wholly outside the flash).
+std::optional<AddressRange> SummedPart(AddressRange typed);
+
+// "80000..FFFFF": upper-case hexadecimal without prefix, as the boxes take it.
+std::string RangeText(AddressRange range);
+
+// A sentence on a range that is not summed as typed: reversed, partly or
+// wholly outside the flash. Empty for a range that lies within the flash.
+std::string RangeNote(AddressRange typed);
 
 }  // namespace vk

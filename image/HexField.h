@@ -1,5 +1,6 @@
-// The lax hexadecimal reading shared by the record parsers and the checksum
-// boxes: a field is the number given by the hexadecimal digits it begins with.
+// Hexadecimal reading for the record parsers and the checksum boxes. The
+// boxes read laxly (a field is the number given by the hexadecimal digits it
+// begins with); a record's digits are checked strictly before they count.
 #pragma once
 
 #include <array>
@@ -28,6 +29,20 @@ inline constexpr std::array<std::int8_t, 256> kDigitValues = [] {
 }();
 
 }  // namespace hex_field_detail
+
+inline bool IsHexDigit(char c) {
+  return hex_field_detail::kDigitValues[static_cast<unsigned char>(c)] != hex_field_detail::kNotHex;
+}
+
+// Two characters read as one byte, strictly: false when either is not a
+// hexadecimal digit, and `value` is then untouched.
+inline bool DecodeHexPair(const char* pair, std::uint8_t& value) {
+  const int high = hex_field_detail::kDigitValues[static_cast<unsigned char>(pair[0])];
+  const int low = hex_field_detail::kDigitValues[static_cast<unsigned char>(pair[1])];
+  if ((high | low) < 0) return false;  // kNotHex is the only negative value
+  value = static_cast<std::uint8_t>(high * 16 + low);
+  return true;
+}
 
 // Two characters read as one byte, laxly: a first character that is not a
 // hexadecimal digit reads 0, a second one that is not ends the number there.

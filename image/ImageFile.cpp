@@ -6,6 +6,7 @@
 #include "image/CheckSum.h"
 #include "image/PlainFile.h"
 #include "image/RecordParser.h"
+#include "image/WholeFile.h"
 
 namespace vk {
 namespace {
@@ -45,21 +46,109 @@ LoadOutcome FailedOpen(PlainFile::OpenResult result, const PlainFile& file) {
   return outcome;
 }
 
+// The records of one file, line by line: each goes to the parser of the
+// file's format and then to the checks over the whole file.
+class RecordLines {
+ public:
+  RecordLines(MemoryImage& image, bool name_says_hex) : parser_(image) {
+    outcome_.intel_hex = name_says_hex;
+    outcome_.name_chose_format = true;
+  }
+
+  // One line that is not blank; false when it ended the load.
+  bool Take(std::string_view line, std::int64_t line_number);
+  // A blank line: an error only when a record follows it.
+  void TakeBlank(std::int64_t line_number) {
+    if (first_blank_ == 0) first_blank_ = line_number;
+  }
+  // After the last line.
+  void Finish(std::int64_t lines_read);
+
+  LoadOutcome& Outcome() { return outcome_; }
+
+ private:
+  void ChooseFormat(std::string_view first_record);
+  bool Parse(std::string_view line);
+  bool Refuse(std::int16_t status, std::int64_t line_number);
+
+  RecordParser parser_;
+  WholeFile whole_;
+  LoadOutcome outcome_;
+  bool format_chosen_ = false;
+  std::int64_t first_blank_ = 0;
+  std::int64_t last_record_line_ = 0;
+};
+
+// The first record says what the file is, whatever its name: a good
+// S-record file named .HEX loads. A file whose first line is no record of
+// either kind is read as its name says, and refused at that line.
+void RecordLines::ChooseFormat(std::string_view first_record) {
+  format_chosen_ = true;
+  if (first_record.starts_with(':') || first_record.starts_with('S')) {
+    outcome_.intel_hex = first_record.starts_with(':');
+    outcome_.name_chose_format = false;
+  }
+}
+
+bool RecordLines::Take(std::string_view line, std::int64_t line_number) {
+  outcome_.line_number = line_number;
+  if (whole_.EndLine() != 0) {
+    outcome_.earlier_line = whole_.EndLine();
+    return Refuse(kRecordAfterEnd, line_number);
+  }
+  if (!format_chosen_) ChooseFormat(line);
+  if (first_blank_ != 0) return Refuse(kParseBadStart, first_blank_);
+  if (!Parse(line)) return false;
+  const std::int16_t verdict = whole_.Take(parser_.LastRecord(), line_number);
+  if (verdict == kRecordsOverlap) {
+    outcome_.address = whole_.OverlapAddress();
+    outcome_.earlier_line = whole_.EarlierLine();
+  } else if (verdict == kRecordCountDiffers) {
+    outcome_.stated_records = parser_.LastRecord().stated_count;
+    outcome_.data_records = whole_.DataRecords();
+  }
+  if (verdict != kParseAccepted) return Refuse(verdict, line_number);
+  last_record_line_ = line_number;
+  return true;
+}
+
 // Passes one line to the parser of the file's format; false when it ended
 // the load.
-bool ParseLine(RecordParser& parser, std::string_view line, LoadOutcome& outcome) {
-  if (outcome.intel_hex) {
-    parser.ParseHexRecord(line);
-  } else if (parser.ParseSRecord(line) == RecordEnd::kOutOfImage) {
-    outcome.failure = LoadFailure::kOutsideImage;
-    outcome.address = parser.RefusedAddress();
+bool RecordLines::Parse(std::string_view line) {
+  if (outcome_.intel_hex) {
+    parser_.ParseHexRecord(line);
+  } else if (parser_.ParseSRecord(line) == RecordEnd::kOutOfImage) {
+    outcome_.failure = LoadFailure::kOutsideImage;
+    outcome_.address = parser_.RefusedAddress();
     return false;
   }
-  if (parser.ParseStatus() == kParseAccepted) return true;
-  outcome.failure = LoadFailure::kRefusedLine;
-  outcome.status = parser.ParseStatus();
-  outcome.address = parser.RefusedAddress();
+  if (parser_.ParseStatus() == kParseAccepted) return true;
+  outcome_.address = parser_.RefusedAddress();
+  if (parser_.ParseStatus() == kNotHexDigit) {
+    outcome_.column = parser_.RefusedColumn();
+    outcome_.character = line[outcome_.column - 1];
+  }
+  return Refuse(parser_.ParseStatus(), outcome_.line_number);
+}
+
+bool RecordLines::Refuse(std::int16_t status, std::int64_t line_number) {
+  outcome_.failure = LoadFailure::kRefusedLine;
+  outcome_.status = status;
+  outcome_.line_number = line_number;
   return false;
+}
+
+// A file that stored nothing says so before it is called cut short: an empty
+// file or one of prose has no end record either.
+void RecordLines::Finish(std::int64_t lines_read) {
+  outcome_.line_number = lines_read;
+  outcome_.record_count = parser_.RecordsStored();
+  outcome_.byte_count = parser_.BytesStored();
+  if (outcome_.byte_count == 0) {
+    Refuse(kNoFirmwareData, lines_read);
+  } else if (whole_.AtEnd() != kParseAccepted) {
+    Refuse(whole_.AtEnd(), last_record_line_);
+  }
 }
 
 }  // namespace
@@ -75,41 +164,32 @@ bool IsHexPath(const std::filesystem::path& path) {
   return true;
 }
 
-LoadOutcome ReadImageLines(ByteSource& source, bool intel_hex, MemoryImage& image,
+LoadOutcome ReadImageLines(ByteSource& source, bool name_says_hex, MemoryImage& image,
                            std::size_t chunk_size, const RecordLineSink& on_record_line) {
-  RecordParser parser(image);
+  RecordLines records(image, name_says_hex);
   LineReader reader(source, chunk_size);
-  LoadOutcome outcome;
-  outcome.intel_hex = intel_hex;
-  // A blank line is an error only when a record follows it.
-  std::int64_t first_blank = 0;
+  std::int64_t line_number = 0;
   std::string_view line;
   for (LineReader::Result read; (read = reader.ReadLine(line)) != LineReader::Result::kEnd;) {
     if (read == LineReader::Result::kReadError) {
-      outcome.failure = LoadFailure::kReadFailed;
-      return outcome;
+      records.Outcome().failure = LoadFailure::kReadFailed;
+      records.Outcome().line_number = line_number;
+      return records.Outcome();
     }
-    ++outcome.line_number;
-    if (outcome.line_number == 1 && line.starts_with(kByteOrderMark)) {
+    ++line_number;
+    if (line_number == 1 && line.starts_with(kByteOrderMark)) {
       line.remove_prefix(kByteOrderMark.size());
     }
     if (reader.LastLineUnended()) line = WithoutEndPadding(line);
     if (IsBlank(line)) {
-      if (first_blank == 0) first_blank = outcome.line_number;
+      records.TakeBlank(line_number);
       continue;
     }
-    if (first_blank != 0) {
-      outcome.line_number = first_blank;
-      outcome.failure = LoadFailure::kRefusedLine;
-      outcome.status = kParseBadStart;
-      return outcome;
-    }
-    if (!ParseLine(parser, line, outcome)) return outcome;
+    if (!records.Take(line, line_number)) return records.Outcome();
     if (on_record_line) on_record_line(line);
   }
-  outcome.record_count = parser.RecordsStored();
-  outcome.byte_count = parser.BytesStored();
-  return outcome;
+  records.Finish(line_number);
+  return records.Outcome();
 }
 
 LoadOutcome LoadImageFile(const std::filesystem::path& path, MemoryImage& image,
@@ -122,11 +202,6 @@ LoadOutcome LoadImageFile(const std::filesystem::path& path, MemoryImage& image,
   LoadOutcome outcome = ReadImageLines(file, IsHexPath(path), *staging, chunk_size, on_record_line);
   if (outcome.failure == LoadFailure::kReadFailed) outcome.error = file.Error();
   if (!outcome.Loaded()) return outcome;
-  if (outcome.byte_count == 0) {
-    outcome.failure = LoadFailure::kRefusedLine;
-    outcome.status = kNoFirmwareData;
-    return outcome;
-  }
   outcome.checksum = RangeCheckSum(*staging, MemoryImage::kFirstAddress, MemoryImage::kLastAddress);
   image = *staging;
   return outcome;

@@ -15,10 +15,10 @@ namespace vk {
 
 class LineReader {
  public:
-  // Neither parser reads past character 513 of a line, and an Intel HEX line
-  // longer than 43 characters is refused for its length alone, so keeping the
-  // first 1024 characters of a line reads every line exactly as the whole of
-  // it would, without letting a file without line ends fill the memory.
+  // Neither parser reads past character 521 of a line, and an Intel HEX line
+  // longer than 521 characters is refused for its length alone, so keeping
+  // the first 1024 characters of a line reads every line exactly as the whole
+  // of it would, without letting a file without line ends fill the memory.
   static constexpr std::size_t kKeptLineLength = 1024;
   static constexpr std::size_t kDefaultChunkSize = 64 * 1024;
 

@@ -3,6 +3,7 @@
 // the build-time embedding tool into a build error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -22,17 +23,29 @@ enum class LoadFailure : std::uint8_t {
   kNotPlainFile,  // a device, pipe or socket
   kTooLarge,      // above kLargestImageFile (file_size)
   kReadFailed,    // a read failed after line_number lines (error)
-  kRefusedLine,   // a line gave a nonzero ParseStatus (status, line_number)
+  kRefusedLine,   // a line, or the file as a whole, was refused (status, line_number)
   kOutsideImage,  // an S-record byte outside the flash (line_number, address)
 };
 
 struct LoadOutcome {
   LoadFailure failure = LoadFailure::kNone;
+  // The format, chosen by the file's first record (":" or "S"); by the name
+  // only when the file has none (name_chose_format).
   bool intel_hex = false;
+  bool name_chose_format = false;
   std::int16_t status = kParseAccepted;
   // The refused line; after a whole file, the number of lines read.
   std::int64_t line_number = 0;
   std::uint32_t address = 0;
+  // kNotHexDigit: the character and its 1-based position in its line.
+  std::size_t column = 0;
+  char character = 0;
+  // kRecordAfterEnd: the end record's line; kRecordsOverlap: the line that
+  // stored `address` first.
+  std::int64_t earlier_line = 0;
+  // kRecordCountDiffers: what the S5 or S6 record states, and what came.
+  std::uint32_t stated_records = 0;
+  std::int64_t data_records = 0;
   std::error_code error;
   std::uint64_t file_size = 0;
   // What a loaded file stored, and the sum of every image byte afterwards

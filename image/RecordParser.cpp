@@ -7,29 +7,62 @@
 #include "image/HexField.h"
 
 namespace vk {
+
+// The status the checks on one line come to, and where a character that is
+// not a hexadecimal digit stands.
+struct LineCheck {
+  std::int16_t status = kParseAccepted;
+  std::size_t column = 0;
+};
+
 namespace {
 
 // Character positions count from 1 at the first character of the line.
+constexpr std::size_t kSRecordTypePosition = 2;
 constexpr std::size_t kSRecordCountPosition = 3;
 // "S", the type digit and the count pair come before the counted bytes.
-constexpr std::size_t kSRecordCountedFrom = 4;
-constexpr int kLastSRecordDataType = 3;
+constexpr std::size_t kSRecordCountedFrom = 5;
 // The count, address, data and checksum bytes of an S-record sum to 0xFF.
 constexpr std::uint32_t kSRecordSum = 0xFF;
+
+// What each S-record type holds, by its digit. S4 is reserved.
+struct SRecordType {
+  bool known;
+  RecordKind kind;
+  int address_bytes;
+};
+constexpr std::array<SRecordType, 10> kSRecordTypes = {{
+    {true, RecordKind::kOther, 2},        // S0 header
+    {true, RecordKind::kData, 2},         // S1
+    {true, RecordKind::kData, 3},         // S2
+    {true, RecordKind::kData, 4},         // S3
+    {false, RecordKind::kOther, 0},       // S4
+    {true, RecordKind::kRecordCount, 2},  // S5
+    {true, RecordKind::kRecordCount, 3},  // S6
+    {true, RecordKind::kEnd, 4},          // S7, after S3 records
+    {true, RecordKind::kEnd, 3},          // S8, after S2 records
+    {true, RecordKind::kEnd, 2},          // S9, after S1 records
+}};
+
+const SRecordType* FindSRecordType(char digit) {
+  if (digit < '0' || digit > '9') return nullptr;
+  const SRecordType& type = kSRecordTypes[static_cast<std::size_t>(digit - '0')];
+  return type.known ? &type : nullptr;
+}
 
 constexpr std::string_view kHexEndOfFile = ":00000001FF";
 constexpr std::size_t kHexShortestLine = 13;
 constexpr std::size_t kHexCountPosition = 2;
-constexpr std::size_t kHexLinePosition = 4;  // three digits of image line
-constexpr std::size_t kHexColumnPosition = 7;
 constexpr std::size_t kHexTypePosition = 8;
-constexpr std::size_t kHexDataPosition = 10;
 constexpr std::size_t kHexLineOverhead = 11;   // ":" count address type checksum
 constexpr std::uint32_t kHexByteOverhead = 5;  // count, two address, type, checksum
-constexpr std::uint32_t kHexMaxCount = 16;
 constexpr std::uint32_t kHexAddressCount = 2;  // the two bytes of a 02 or 04 record
+// Where the decoded bytes of an Intel HEX record sit, from its count on.
+constexpr std::size_t kHexAddressByte = 1;
+constexpr std::size_t kHexTypeByte = 3;
+constexpr std::size_t kHexDataByte = 4;
 
-// Intel HEX record types by their second digit.
+// Intel HEX record types.
 enum HexType : int {
   kHexTypeData = 0,
   kHexTypeEndOfFile = 1,
@@ -41,164 +74,217 @@ enum HexType : int {
 constexpr std::uint32_t kSegmentScale = 16;
 constexpr int kLinearShift = 16;
 
-// A record-type digit; anything that is not a decimal digit counts as 0.
-int TypeDigit(std::string_view line, std::size_t position) {
-  if (position > line.size()) return 0;
-  const char c = line[position - 1];
-  return (c >= '0' && c <= '9') ? c - '0' : 0;
+// The largest byte count a record's two count digits can give.
+constexpr std::uint32_t kLargestCount = 0xFF;
+// The bytes of one record, each decoded once: the longest Intel HEX record
+// (255 data bytes and five of framing) fits, and so does any S-record.
+using RecordBytes = std::array<std::uint8_t, kLargestCount + kHexByteOverhead>;
+
+// Decodes `count` byte pairs from 1-based `position` on, which must lie
+// within the line. Returns the column of the first character that is not a
+// hexadecimal digit, or 0 when every pair decoded.
+std::size_t DecodePairs(std::string_view line, std::size_t position, std::uint32_t count,
+                        std::uint8_t* bytes) {
+  const char* const text = line.data() + (position - 1);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const char* const pair = text + 2 * i;
+    if (!DecodeHexPair(pair, bytes[i])) return position + 2 * i + (IsHexDigit(pair[0]) ? 1 : 0);
+  }
+  return 0;
 }
 
-std::uint8_t ReadHexByte(std::string_view line, std::size_t position) {
-  return static_cast<std::uint8_t>(ReadHexField(line, position, 2));
-}
-
-// Sum, modulo 256, of `count` byte pairs from `position` on.
-std::uint32_t SumOfBytes(std::string_view line, std::size_t position, std::uint32_t count) {
+std::uint32_t SumOfBytes(const std::uint8_t* bytes, std::uint32_t count) {
   std::uint32_t sum = 0;
-  for (std::uint32_t i = 0; i < count; ++i) sum += ReadHexByte(line, position + 2 * i);
+  for (std::uint32_t i = 0; i < count; ++i) sum += bytes[i];
   return sum % 256;
 }
 
-bool HexSumIsZero(std::string_view line, std::uint32_t count) {
-  return SumOfBytes(line, kHexCountPosition, count + kHexByteOverhead) == 0;
+std::uint32_t BigEndian(const std::uint8_t* bytes, int count) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+  return value;
 }
 
-// The bytes of an S-record from its count on, each decoded once: the sum
-// check and the stores read them from here.
-struct SRecordBytes {
-  // [0] the count, then the counted bytes; only the first count + 1 are set.
-  std::array<std::uint8_t, 256> byte;
-  std::uint32_t count = 0;
+// How many of `count` bytes from `address` on lie in the image before the
+// first one that does not.
+std::uint32_t BytesInImage(std::uint64_t address, std::uint32_t count) {
+  if (address < MemoryImage::kFirstAddress || address > MemoryImage::kLastAddress) return 0;
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(count, MemoryImage::kLastAddress + 1 - address));
+}
+
+// Stores `count` bytes from `address` on, continuing into the next image line
+// where a record crosses one; every byte must lie in the image. A free
+// function taking the image as an argument: stores through byte pointers
+// would otherwise make the compiler reload the parser's members for every
+// byte.
+void StoreAcrossLines(MemoryImage& image, std::uint32_t address, const std::uint8_t* bytes,
+                      std::uint32_t count) {
+  int line = static_cast<int>(address / MemoryImage::kLineSize);
+  int column = static_cast<int>(address % MemoryImage::kLineSize);
+  while (count > 0) {
+    const int run = static_cast<int>(std::min<std::uint32_t>(
+        MemoryImage::kLineSize - static_cast<std::uint32_t>(column), count));
+    image.StoreRun(line, column, run, [bytes](int i) { return bytes[i]; });
+    bytes += run;
+    count -= static_cast<std::uint32_t>(run);
+    column = 0;
+    ++line;
+  }
+}
+
+constexpr LineCheck NotHexAt(std::size_t column) { return LineCheck{kNotHexDigit, column}; }
+
+// One S-record decoded: the count and the bytes it counts (address, data,
+// checksum), zeroed beyond them.
+struct SRecord {
+  std::uint8_t count = 0;
+  RecordBytes bytes{};
 };
 
-// Stores the data run of an S1, S2 or S3 record whose bytes passed the sum
-// check. A free function taking the image as an argument: stores through
-// byte pointers would otherwise make the compiler reload the parser's
-// members for every byte.
-RecordEnd StoreSRecordRun(MemoryImage& image, const SRecordBytes& record, int type,
-                          std::uint32_t& refused_address) {
-  const std::uint32_t address_bytes = static_cast<std::uint32_t>(type) + 1;
-  std::uint64_t address = 0;
-  for (std::uint32_t i = 1; i <= address_bytes; ++i) address = address << 8 | record.byte[i];
-  long long image_line = static_cast<long long>(address / MemoryImage::kLineSize);
-  int column = static_cast<int>(address % MemoryImage::kLineSize);
-  // The data run ends before the checksum byte whatever the address width.
-  std::uint32_t next = address_bytes + 1;
-  while (next < record.count) {
-    if (!MemoryImage::ContainsLine(image_line)) {
-      refused_address = static_cast<std::uint32_t>(image_line * MemoryImage::kLineSize + column);
-      return RecordEnd::kOutOfImage;
-    }
-    const int run = static_cast<int>(
-        std::min<std::uint32_t>(MemoryImage::kLineSize - column, record.count - next));
-    const std::uint8_t* const data = record.byte.data() + next;
-    image.StoreRun(static_cast<int>(image_line), column, run, [data](int i) { return data[i]; });
-    next += static_cast<std::uint32_t>(run);
-    column = 0;
-    ++image_line;
+// Only a whole record whose digits are all hexadecimal and whose checksum
+// agrees is stored: a cut or damaged line would otherwise put made-up bytes
+// into the flash. Decodes the record into `record` on the way.
+LineCheck CheckSRecordLine(std::string_view line, const SRecordType*& type, SRecord& record) {
+  if (line.empty() || line[0] != 'S') return {kParseBadStart};
+  if (line.size() < kSRecordTypePosition) return {kSRecordCutShort};
+  type = FindSRecordType(line[kSRecordTypePosition - 1]);
+  if (type == nullptr) return {kSRecordUnknownType};
+  if (line.size() < kSRecordCountedFrom - 1) return {kSRecordCutShort};
+  if (const std::size_t column = DecodePairs(line, kSRecordCountPosition, 1, &record.count)) {
+    return NotHexAt(column);
   }
-  return RecordEnd::kLineDone;
+  if (line.size() < kSRecordCountedFrom - 1 + 2 * std::size_t{record.count}) {
+    return {kSRecordCutShort};
+  }
+  // Address, data and checksum; what follows the checksum pair is not read.
+  if (const std::size_t column =
+          DecodePairs(line, kSRecordCountedFrom, record.count, record.bytes.data())) {
+    return NotHexAt(column);
+  }
+  if ((record.count + SumOfBytes(record.bytes.data(), record.count)) % 256 != kSRecordSum) {
+    return {kSRecordBadChecksum};
+  }
+  return {};
+}
+
+// The checks that every Intel HEX line passes before its type counts.
+LineCheck CheckHexLine(std::string_view line) {
+  if (line.empty() || line[0] != ':') return {kParseBadStart};
+  if (line.size() < kHexShortestLine) {
+    return {line == kHexEndOfFile ? kParseAccepted : kHexTooShort};
+  }
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    if (!IsHexDigit(line[i])) return NotHexAt(i + 1);
+  }
+  const std::uint32_t count = ReadHexField(line, kHexCountPosition, 2);
+  if (line.size() != 2 * count + kHexLineOverhead) return {kHexLengthMismatch};
+  if (line[kHexTypePosition - 1] != '0') return {kHexBadTypeDigit};
+  if (ReadHexField(line, kHexTypePosition + 1, 1) > kHexTypeStartLinear) {
+    return {kHexUnsupportedType};
+  }
+  return {};
 }
 
 }  // namespace
 
 RecordEnd RecordParser::ParseSRecord(std::string_view line) {
-  parse_status_ = kParseAccepted;
-  if (line.empty() || line[0] != 'S') {
-    parse_status_ = kParseBadStart;
-    return RecordEnd::kLineDone;
+  last_record_ = {};
+  const SRecordType* type = nullptr;
+  SRecord record;
+  if (!Accept(CheckSRecordLine(line, type, record))) return RecordEnd::kLineDone;
+  last_record_.kind = type->kind;
+  if (type->kind == RecordKind::kRecordCount) {
+    last_record_.stated_count = BigEndian(record.bytes.data(), type->address_bytes);
   }
-  const int type = TypeDigit(line, 2);
-  if (type == 0 || type > kLastSRecordDataType) return RecordEnd::kLineDone;
-  // Only a whole record whose checksum agrees is stored: a cut or damaged
-  // line would otherwise put made-up bytes into the flash.
-  SRecordBytes record;
-  record.count = ReadHexField(line, kSRecordCountPosition, 2);
-  if (line.size() < kSRecordCountedFrom + 2 * record.count) {
-    parse_status_ = kSRecordCutShort;
-    return RecordEnd::kLineDone;
+  if (type->kind != RecordKind::kData) return RecordEnd::kLineDone;
+  return StoreSRecordData(record.bytes.data(), record.count, type->address_bytes);
+}
+
+// The data run ends before the checksum byte whatever the address width.
+RecordEnd RecordParser::StoreSRecordData(const std::uint8_t* bytes, std::uint32_t count,
+                                         int address_bytes) {
+  const auto framing = static_cast<std::uint32_t>(address_bytes) + 1;
+  const std::uint32_t address = BigEndian(bytes, address_bytes);
+  const std::uint32_t data_count = count > framing ? count - framing : 0;
+  last_record_.address = address;
+  last_record_.length = data_count;
+  if (data_count == 0) return RecordEnd::kLineDone;
+  const std::uint32_t inside = BytesInImage(address, data_count);
+  StoreAcrossLines(image_, address, bytes + address_bytes, inside);
+  if (inside < data_count) {
+    refused_address_ = address + inside;
+    return RecordEnd::kOutOfImage;
   }
-  // The length check above keeps every pair within the line.
-  const char* const counted = line.data() + (kSRecordCountPosition - 1);
-  std::uint32_t sum = 0;
-  for (std::uint32_t i = 0; i <= record.count; ++i) {
-    record.byte[i] = ReadHexPair(counted + 2 * i);
-    sum += record.byte[i];
-  }
-  if (sum % 256 != kSRecordSum) {
-    parse_status_ = kSRecordBadChecksum;
-    return RecordEnd::kLineDone;
-  }
-  const RecordEnd end = StoreSRecordRun(image_, record, type, refused_address_);
-  // Count, address bytes (type + 1) and checksum frame the data.
-  const std::uint32_t framing = static_cast<std::uint32_t>(type) + 2;
-  if (end == RecordEnd::kLineDone && record.count > framing) CountStored(record.count - framing);
-  return end;
+  CountStored(data_count);
+  return RecordEnd::kLineDone;
 }
 
 void RecordParser::ParseHexRecord(std::string_view line) {
-  parse_status_ = CheckHexLine(line);
-  if (parse_status_ != kParseAccepted || line.size() < kHexShortestLine) return;
-  const int type = TypeDigit(line, kHexTypePosition + 1);
+  last_record_ = {};
+  if (!Accept(CheckHexLine(line))) return;
+  if (line.size() < kHexShortestLine) {  // ":00000001FF"
+    last_record_.kind = RecordKind::kEnd;
+    return;
+  }
+  // CheckHexLine() found every character hexadecimal and the length right.
+  const std::uint32_t count = ReadHexField(line, kHexCountPosition, 2);
+  RecordBytes bytes;
+  (void)DecodePairs(line, kHexCountPosition, count + kHexByteOverhead, bytes.data());
+  const int type = bytes[kHexTypeByte];
   switch (type) {
     case kHexTypeData:
-      parse_status_ = StoreHexData(line);
+      parse_status_ = StoreHexData(bytes.data(), count);
       return;
     case kHexTypeSegment:
     case kHexTypeLinear:
-      parse_status_ = ReadAddressBase(line, type);
+      parse_status_ = ReadAddressBase(bytes.data(), count, type);
       return;
-    case kHexTypeEndOfFile:
-    case kHexTypeStartSegment:
-    case kHexTypeStartLinear:
-      return;
-    default:
-      parse_status_ = kHexUnsupportedType;
+    default:  // end of file or a start address: checked, nothing stored
+      if (SumOfBytes(bytes.data(), count + kHexByteOverhead) != 0) {
+        parse_status_ = kHexEndBadChecksum;
+        return;
+      }
+      if (type == kHexTypeEndOfFile) last_record_.kind = RecordKind::kEnd;
   }
-}
-
-// The checks that every Intel HEX line passes before its type counts.
-std::int16_t RecordParser::CheckHexLine(std::string_view line) const {
-  if (line.empty() || line[0] != ':') return kParseBadStart;
-  if (line.size() < kHexShortestLine) {
-    return line == kHexEndOfFile ? kParseAccepted : kHexTooShort;
-  }
-  const std::uint32_t count = ReadHexField(line, kHexCountPosition, 2);
-  if (count > kHexMaxCount) return kHexCountTooLarge;
-  if (line.size() != 2 * count + kHexLineOverhead) return kHexLengthMismatch;
-  if (line[kHexTypePosition - 1] != '0') return kHexBadTypeDigit;
-  return kParseAccepted;
 }
 
 // An address record moves every later data record, so it is checked like
 // one before it takes effect: one wrong digit must not shift the image.
-std::int16_t RecordParser::ReadAddressBase(std::string_view line, int type) {
-  const std::uint32_t count = ReadHexField(line, kHexCountPosition, 2);
+std::int16_t RecordParser::ReadAddressBase(const std::uint8_t* bytes, std::uint32_t count,
+                                           int type) {
   if (count != kHexAddressCount) return kHexAddressBadCount;
-  if (!HexSumIsZero(line, count)) return kHexAddressBadChecksum;
-  const std::uint32_t value = ReadHexField(line, kHexDataPosition, 4);
+  if (SumOfBytes(bytes, count + kHexByteOverhead) != 0) return kHexAddressBadChecksum;
+  const std::uint32_t value = BigEndian(bytes + kHexDataByte, 2);
   address_base_ = type == kHexTypeSegment ? value * kSegmentScale : value << kLinearShift;
   return kParseAccepted;
 }
 
-// A data record lies within one image line: its address is the base plus its
-// own 16-bit address, so its column (address mod 16) is never above 15 and
-// only the line and the run past the line's end need checking.
-std::int16_t RecordParser::StoreHexData(std::string_view line) {
-  const std::uint32_t count = ReadHexField(line, kHexCountPosition, 2);
-  const std::uint32_t address = address_base_ +
-                                ReadHexField(line, kHexLinePosition, 3) * MemoryImage::kLineSize +
-                                ReadHexField(line, kHexColumnPosition, 1);
-  const long long image_line = address / MemoryImage::kLineSize;
-  const std::uint32_t column = address % MemoryImage::kLineSize;
-  refused_address_ = address;
-  if (!MemoryImage::ContainsLine(image_line)) return kHexLineOutsideImage;
-  if (column + count > MemoryImage::kLineSize) return kHexRunsPastLine;
-  if (!HexSumIsZero(line, count)) return kHexBadChecksum;
-  image_.StoreRun(static_cast<int>(image_line), static_cast<int>(column), static_cast<int>(count),
-                  [&](int i) { return ReadHexByte(line, kHexDataPosition + 2 * i); });
+// A data record's address is the base plus its own 16-bit address; its bytes
+// may continue into the next image lines, but all of them must lie in the
+// image.
+std::int16_t RecordParser::StoreHexData(const std::uint8_t* bytes, std::uint32_t count) {
+  const std::uint32_t address = address_base_ + BigEndian(bytes + kHexAddressByte, 2);
+  if (BytesInImage(address, 1) == 0) {  // also for a record without data bytes
+    refused_address_ = address;
+    return kHexLineOutsideImage;
+  }
+  const std::uint32_t inside = BytesInImage(address, count);
+  if (inside < count) {
+    refused_address_ = address + inside;
+    return kHexLineOutsideImage;
+  }
+  if (SumOfBytes(bytes, count + kHexByteOverhead) != 0) return kHexBadChecksum;
+  StoreAcrossLines(image_, address, bytes + kHexDataByte, count);
+  last_record_ = {RecordKind::kData, address, count, 0};
   if (count > 0) CountStored(count);
   return kParseAccepted;
+}
+
+bool RecordParser::Accept(const LineCheck& check) {
+  parse_status_ = check.status;
+  refused_column_ = check.column;
+  return check.status == kParseAccepted;
 }
 
 void RecordParser::CountStored(std::uint32_t bytes) {

@@ -60,15 +60,15 @@ int main(int argc, char* argv[]) {
   }
   const std::filesystem::path input = argv[1];
   const std::filesystem::path output = argv[2];
-  // Start-up parses the carried lines as S-records.
-  if (vk::IsHexPath(input))
-    return Fail(input, "the firmware must be an S-record file, not Intel HEX.");
   auto image = std::make_unique<vk::MemoryImage>();
   std::vector<std::string> lines;
   const vk::LoadOutcome outcome =
       vk::LoadImageFile(input, *image, vk::LineReader::kDefaultChunkSize,
                         [&](std::string_view line) { lines.emplace_back(line); });
   if (!outcome.Loaded()) return Fail(input, vk::DescribeFailure(outcome));
+  // Start-up parses the carried lines as S-records.
+  if (outcome.intel_hex)
+    return Fail(input, "the firmware must be an S-record file, not Intel HEX.");
   if (lines.size() > vk::FirmwareLines::kSlotCount) {
     return Fail(input, "Line " + std::to_string(vk::FirmwareLines::kSlotCount + 1) +
                            ": the file has " + std::to_string(lines.size()) +

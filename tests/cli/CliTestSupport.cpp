@@ -1,5 +1,6 @@
 #include "tests/cli/CliTestSupport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -35,9 +36,12 @@ ProgramRun RunCli(const QStringList& arguments, std::chrono::milliseconds limit)
   return process.Finish(limit);
 }
 
-void WriteCarriedFirmware(const std::filesystem::path& file) {
+void WriteCarriedFirmware(const std::filesystem::path& file, std::size_t line_count) {
   std::ofstream out(file, std::ios::binary);
-  for (const std::string_view line : kFirmwareResource) out << line << "\r\n";
+  for (const std::string_view line :
+       kFirmwareResource.first(std::min(line_count, kFirmwareResource.size()))) {
+    out << line << "\r\n";
+  }
 }
 
 std::vector<std::uint8_t> ReadBinaryFile(const std::filesystem::path& file) {

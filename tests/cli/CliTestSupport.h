@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,10 @@ QString CliProgram();
 ProgramRun RunCli(const QStringList& arguments,
                   std::chrono::milliseconds limit = std::chrono::milliseconds{60000});
 
-// The embedded firmware's S-record lines written to `file`, CR LF after each.
-void WriteCarriedFirmware(const std::filesystem::path& file);
+// The embedded firmware's S-record lines written to `file`, CR LF after each;
+// only the first `line_count` of them for a file cut short.
+void WriteCarriedFirmware(const std::filesystem::path& file,
+                          std::size_t line_count = std::numeric_limits<std::size_t>::max());
 
 std::vector<std::uint8_t> ReadBinaryFile(const std::filesystem::path& file);
 

@@ -129,7 +129,11 @@ TEST_F(ProgramTest, UsageErrorsSayWhatIsWrong) {
 
 TEST_F(ProgramTest, FilesThatDoNotLoadEndBeforeAnythingIsSent) {
   { std::ofstream(TestFile("bad.s19")) << "S0030000FC\r\nhello\r\n"; }
+  // Every line a good record, but the file stops after line 7000.
+  test::WriteCarriedFirmware(TestFile("cut.s19"), 7000);
   const std::string missing = TestFile("missing.s19");
+  const std::string cut =
+      "vk-n52: " + TestFile("cut.s19") + ": Error Code = 16 ; line number = 7000";
   CheckFirstLines({
       {"update with an unreadable image",
        {"update", "--port", "COM1", "--image", QTestFile("missing.s19")},
@@ -146,7 +150,17 @@ TEST_F(ProgramTest, FilesThatDoNotLoadEndBeforeAnythingIsSent) {
        3,
        "vk-n52: " + TestFile("bad.s19") + ": Error Code = 9 ; line number = 2",
        true},
+      {"check of a cut file", {"check", QTestFile("cut.s19")}, 3, cut, true},
+      {"update with a cut image",
+       {"update", "--port", "COM1", "--image", QTestFile("cut.s19")},
+       3,
+       cut,
+       true},
   });
+  const test::ProgramRun run = test::RunCli({"check", QTestFile("cut.s19")});
+  EXPECT_NE(run.err.find("Line 7000: the file ends after this line without its end record"),
+            std::string::npos)
+      << run.err;
 }
 
 // /dev/null stands for a real port here: a device that is not a
@@ -191,6 +205,49 @@ TEST_F(ProgramTest, CheckShowsTheChecksumOfTheWindowsButton) {
   EXPECT_NE(run.out.find("checksum   80000..9FFFF = " + std::string(window_sum) + "\n"),
             std::string::npos)
       << run.out;
+}
+
+// The sum of the carried image's bytes over first..last, as the window's box
+// writes it.
+std::string CarriedSum(std::uint32_t first, std::uint32_t last) {
+  long sum = 0;
+  for (std::uint32_t address = first; address <= last; ++address) {
+    sum +=
+        test::EmbeddedImage().Cell(static_cast<int>(address / 16), static_cast<int>(address % 16));
+  }
+  char text[24];
+  std::snprintf(text, sizeof text, "%lX", sum);
+  return text;
+}
+
+TEST_F(ProgramTest, CheckLabelsTheRangeItSummed) {
+  test::WriteCarriedFirmware(TestFile("carried.s19"));
+  struct Row {
+    const char* first;
+    const char* last;
+    std::string checksum_lines;
+  };
+  const Row rows[] = {
+      {"E0000", "FFFFF", "checksum   E0000..FFFFF = " + CarriedSum(0xE0000, 0xFFFFF) + "\n"},
+      {"10000", "FFFFF",
+       "checksum   80000..FFFFF = " + CarriedSum(0x80000, 0xFFFFF) +
+           "\n           10000..FFFFF reaches outside the flash (80000..FFFFF): only "
+           "80000..FFFFF is summed.\n"},
+      {"FFFFF", "E0000",
+       "checksum   nothing = 0\n           The first address, FFFFF, is above the last, E0000: "
+       "nothing is summed.\n"},
+      {"100000", "1FFFFF",
+       "checksum   nothing = 0\n           100000..1FFFFF lies outside the flash "
+       "(80000..FFFFF): nothing is summed.\n"},
+  };
+  for (const Row& row : rows) {
+    const test::ProgramRun run =
+        test::RunCli({"check", QTestFile("carried.s19"), "--range", row.first, row.last});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::size_t at = run.out.find("checksum ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(at), row.checksum_lines) << row.first << " " << row.last;
+  }
 }
 
 TEST_F(ProgramTest, PortsListsTheSimulatedReceiversLink) {

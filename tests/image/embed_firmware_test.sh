@@ -2,8 +2,8 @@
 # A build given VK_FIRMWARE_FILE carries that file. A small S-record file is
 # embedded in a build of the image library alone, and vk-image-info lists the
 # same image for the build's carried firmware as for the file itself. A
-# damaged file, and one with more lines than the 18000 slots, fail the build
-# with the file's line number and cause.
+# damaged file, an Intel HEX file and one with more lines than the 18000
+# slots fail the build with the file's line number and cause.
 # Usage: embed_firmware_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 source_dir=$1
@@ -47,13 +47,21 @@ if build_with "$damaged"; then fail "the build took a damaged file"; fi
 grep -qF "damaged.s19: Line 3: the record's checksum is wrong (the file is damaged)." \
   "$work/build.log" || { cat "$work/build.log"; fail "no line and cause for the damaged file"; }
 
-# 18001 lines: one data record and 18000 termination records.
+# Intel HEX whatever the name: start-up reads the carried lines as S-records.
+hex=$work/intel.s19
+printf '%s\r\n' :020000040008F2 :020010000102EB :00000001FF >"$hex"
+if build_with "$hex"; then fail "the build took an Intel HEX file"; fi
+grep -qF "intel.s19: the firmware must be an S-record file, not Intel HEX." "$work/build.log" ||
+  { cat "$work/build.log"; fail "no cause for the Intel HEX file"; }
+
+# 18001 lines: one data record, 17999 headers and the termination record.
 long=$work/long.s19
 {
   echo S2060800100102DE
-  awk 'BEGIN { for (i = 0; i < 18000; i++) print "S804000000FB" }'
+  awk 'BEGIN { for (i = 0; i < 17999; i++) print "S0030000FC" }'
+  echo S804000000FB
 } >"$long"
 if build_with "$long"; then fail "the build took more lines than slots"; fi
 grep -qF "long.s19: Line 18001: the file has 18001 record lines; the tool carries at most 18000." \
   "$work/build.log" || { cat "$work/build.log"; fail "no line and cause for the long file"; }
-echo "embedded firmware: carried image matches the file; damaged and long files fail the build"
+echo "embedded firmware: carried image matches the file; damaged, Intel HEX and long files fail the build"

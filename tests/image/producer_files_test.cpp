@@ -1,7 +1,8 @@
 // Files written by real producers of S-records and Intel HEX (binutils'
 // objcopy and SRecord's srec_cat) from one random binary placed at 0x80000
-// load back to exactly that binary, or fail with the code the record rules
-// give (a 32-byte Intel HEX record is refused for its count).
+// load back to exactly that binary, whatever their record length and however
+// they close the file (an end record, a start address before it, or only the
+// S5 count that srec_cat writes when it has no start address).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,8 +43,6 @@ struct Producer {
   const char* file;
   const char* command;      // {in} and {out} are replaced by the paths
   const char* data_prefix;  // a record that shows the producer wrote the format asked for
-  std::int16_t refused_code = kParseAccepted;  // 0: the file loads
-  std::int64_t refused_line = 0;
   friend void PrintTo(const Producer& producer, std::ostream* out) { *out << producer.command; }
 };
 
@@ -78,12 +77,6 @@ TEST_P(ProducerFile, LoadsBackToTheBinary) {
 
   auto image = NewImage();
   const LoadOutcome outcome = LoadImageFile(file, *image);
-  if (producer.refused_code != kParseAccepted) {
-    EXPECT_EQ(outcome.failure, LoadFailure::kRefusedLine);
-    EXPECT_EQ(outcome.status, producer.refused_code);
-    EXPECT_EQ(outcome.line_number, producer.refused_line);
-    return;
-  }
   ASSERT_TRUE(outcome.Loaded()) << DescribeFailure(outcome);
   for (std::size_t offset = 0; offset < kImageBytes; ++offset) {
     ASSERT_EQ(ByteAt(*image, static_cast<std::uint32_t>(0x80000 + offset)),
@@ -120,12 +113,24 @@ INSTANTIATE_TEST_SUITE_P(
         Producer{"srec_cat_Intel_HEX_16_bytes", "srec_cat_16.hex",
                  "srec_cat {in} -binary -offset 0x80000 -o {out} -intel -output_block_size=16",
                  ":020000040008F2"},
+        // srec_cat's default record length.
         Producer{"srec_cat_Intel_HEX_32_bytes", "srec_cat_32.hex",
-                 "srec_cat {in} -binary -offset 0x80000 -o {out} -intel", ":20000000",
-                 kHexCountTooLarge, 2},
+                 "srec_cat {in} -binary -offset 0x80000 -o {out} -intel", ":20000000"},
+        Producer{"srec_cat_Intel_HEX_255_bytes", "srec_cat_255.hex",
+                 "srec_cat {in} -binary -offset 0x80000 -o {out} -intel -output_block_size=255",
+                 ":FF000000"},
+        Producer{"srec_cat_Intel_HEX_with_start_address", "srec_cat_start.hex",
+                 "srec_cat {in} -binary -offset 0x80000 -o {out} -intel "
+                 "-execution-start-address=0x80000",
+                 ":0400000500080000EF"},
+        // Without a start address srec_cat closes the file with its S5 count.
         Producer{"srec_cat_S2", "srec_cat_s2.mot",
                  "srec_cat {in} -binary -offset 0x80000 -o {out} -motorola -address-length=3",
                  "S224"},
+        Producer{"srec_cat_S2_with_start_address", "srec_cat_s2_start.mot",
+                 "srec_cat {in} -binary -offset 0x80000 -o {out} -motorola -address-length=3 "
+                 "-execution-start-address=0x80000",
+                 "S804080000F3"},
         Producer{"srec_cat_S3", "srec_cat_s3.srec",
                  "srec_cat {in} -binary -offset 0x80000 -o {out} -motorola -address-length=4",
                  "S325"}),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,13 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
                     RecordEnd::kLineDone,
                     0x80000,
                     {}},
-        // "A " reads 0x0A and "G1" reads 0; the checksum counts them so.
-        SRecordCase{"non_hex_character_ends_a_number",
+        // Read laxly, "A " would be 0x0A and "G1" 0, and the checksum agree.
+        SRecordCase{"non_hex_character_refused",
                     "S2070B0000A G112D1",
-                    kParseAccepted,
+                    kNotHexDigit,
                     RecordEnd::kLineDone,
                     0xB0000,
-                    {0x0A, 0x00, 0x12}},
+                    {}},
         SRecordCase{"count_decides_the_run_not_the_length",
                     SLine('2', "0C0000", "11") + "445566",
                     kParseAccepted,
@@ -121,13 +122,25 @@ INSTANTIATE_TEST_SUITE_P(
                     RecordEnd::kLineDone,
                     0x80000,
                     {}},
-        SRecordCase{"non_digit_type_passed_over",
+        SRecordCase{"non_digit_type_refused",
                     "SX080800001122334400",
-                    kParseAccepted,
+                    kSRecordUnknownType,
                     RecordEnd::kLineDone,
                     0x80000,
                     {}},
-        SRecordCase{"lone_S_passed_over", "S", kParseAccepted, RecordEnd::kLineDone, 0x80000, {}},
+        SRecordCase{"reserved_type_S4_refused",
+                    SLine('4', "080000", "11"),
+                    kSRecordUnknownType,
+                    RecordEnd::kLineDone,
+                    0x80000,
+                    {}},
+        SRecordCase{"lone_S_cut_short", "S", kSRecordCutShort, RecordEnd::kLineDone, 0x80000, {}},
+        SRecordCase{"type_without_count_cut_short",
+                    "S2",
+                    kSRecordCutShort,
+                    RecordEnd::kLineDone,
+                    0x80000,
+                    {}},
         SRecordCase{"small_s_refused",
                     "s2080800001122334400",
                     kParseBadStart,
@@ -169,14 +182,36 @@ INSTANTIATE_TEST_SUITE_P(
                     {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SRecordParser, RecordTypesWithoutDataArePassedOver) {
-  for (const char type : std::string("0456789")) {
+// A header, count or end record stores nothing but is checked like a data
+// record: one wrong digit in it is refused.
+TEST(SRecordParser, RecordTypesWithoutDataAreCheckedAndStoreNothing) {
+  struct Row {
+    std::string line;
+    RecordKind kind;
+    std::uint32_t stated_count;
+  };
+  const Row rows[] = {
+      {"S0030000FC", RecordKind::kOther, 0},
+      {SLine('0', "0000", "76656E646F72"), RecordKind::kOther, 0},
+      {"S503000AF2", RecordKind::kRecordCount, 10},
+      {SLine('6', "012345", ""), RecordKind::kRecordCount, 0x12345},
+      {SLine('7', "00080000", ""), RecordKind::kEnd, 0},
+      {"S804000000FB", RecordKind::kEnd, 0},
+      {"S9030000FC", RecordKind::kEnd, 0},
+  };
+  for (const Row& row : rows) {
     auto image = NewImage();
     RecordParser parser(*image);
-    const std::string line = std::string("S") + type + "080800001122334400";
-    EXPECT_EQ(parser.ParseSRecord(line), RecordEnd::kLineDone) << line;
-    EXPECT_EQ(parser.ParseStatus(), kParseAccepted) << line;
-    EXPECT_TRUE(ImageHoldsOnly(*image, 0x80000, {})) << line;
+    EXPECT_EQ(parser.ParseSRecord(row.line), RecordEnd::kLineDone) << row.line;
+    EXPECT_EQ(parser.ParseStatus(), kParseAccepted) << row.line;
+    EXPECT_EQ(parser.LastRecord().kind, row.kind) << row.line;
+    EXPECT_EQ(parser.LastRecord().stated_count, row.stated_count) << row.line;
+    EXPECT_TRUE(ImageHoldsOnly(*image, 0x80000, {})) << row.line;
+
+    std::string damaged = row.line;
+    damaged.back() = damaged.back() == '0' ? '1' : '0';
+    EXPECT_EQ(parser.ParseSRecord(damaged), RecordEnd::kLineDone) << damaged;
+    EXPECT_EQ(parser.ParseStatus(), kSRecordBadChecksum) << damaged;
   }
 }
 
@@ -251,6 +286,17 @@ TEST_P(HexLines, StoreWhatTheySay) {
 }
 
 const std::string kSegment8000 = ":0200000280007C";
+const std::string k32Bytes = k16Bytes + k16Bytes;
+
+std::string Digits(const Bytes& bytes) {
+  std::string digits;
+  for (const std::uint8_t byte : bytes) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02X", byte);
+    digits += pair;
+  }
+  return digits;
+}
 const std::string kData16At0 = ":10000000000102030405060708090A0B0C0D0E0F78";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,7 +305,11 @@ INSTANTIATE_TEST_SUITE_P(
         HexCase{"end_of_file", {":00000001FF"}, kParseAccepted, 0x80000, {}},
         HexCase{"end_of_file_in_lower_case", {":00000001ff"}, kHexTooShort, 0x80000, {}},
         HexCase{"twelve_characters", {":00000001FF0"}, kHexTooShort, 0x80000, {}},
-        HexCase{"count_17", {":1100000000000000000000"}, kHexCountTooLarge, 0x80000, {}},
+        HexCase{"count_17_on_a_short_line",
+                {":1100000000000000000000"},
+                kHexLengthMismatch,
+                0x80000,
+                {}},
         HexCase{"count_16_in_42_characters",
                 {":10000000" + std::string(32, '0') + "F"},
                 kHexLengthMismatch,
@@ -333,9 +383,24 @@ INSTANTIATE_TEST_SUITE_P(
                 kParseAccepted,
                 0x80008,
                 Counting(8, 0xA0)},
-        HexCase{"data_running_past_its_line",
+        HexCase{"data_continues_into_the_next_line",
                 {kSegment8000, ":08000900A0A1A2A3A4A5A6A7D3"},
-                kHexRunsPastLine,
+                kParseAccepted,
+                0x80009,
+                Counting(8, 0xA0)},
+        HexCase{"32_bytes_as_srec_cat_writes_them",
+                {":020000040008F2", HexLine("0008", "00", Digits(Counting(32)))},
+                kParseAccepted,
+                0x80008,
+                Counting(32)},
+        HexCase{"255_bytes_the_most_a_record_holds",
+                {":020000040008F2", HexLine("0003", "00", Digits(Counting(255)))},
+                kParseAccepted,
+                0x80003,
+                Counting(255)},
+        HexCase{"data_running_past_the_top_of_the_flash",
+                {":02000004000FEB", HexLine("FFF0", "00", k32Bytes)},
+                kHexLineOutsideImage,
                 0x80000,
                 {}},
         HexCase{"wrong_checksum",
@@ -358,16 +423,46 @@ INSTANTIATE_TEST_SUITE_P(
                 kHexLineOutsideImage,
                 0x80000,
                 {}},
-        HexCase{"run_checked_before_checksum",
-                {kSegment8000, ":08000900A0A1A2A3A4A5A6A700"},
-                kHexRunsPastLine,
+        HexCase{"top_checked_before_checksum",
+                {":02000004000FEB", ":08FFF900A0A1A2A3A4A5A6A700"},
+                kHexLineOutsideImage,
                 0x80000,
                 {}},
-        HexCase{"type_0A_counts_as_data",
+        HexCase{"type_0A_refused_not_taken_for_data",
                 {kSegment8000, ":0400100A01020304D8"},
+                kHexUnsupportedType,
+                0x80000,
+                {}},
+        HexCase{"type_0f_in_lower_case_refused",
+                {kSegment8000, ":0400100f01020304d3"},
+                kHexUnsupportedType,
+                0x80000,
+                {}},
+        HexCase{"end_of_file_with_a_byte_and_a_wrong_checksum",
+                {":0100000100FF"},
+                kHexEndBadChecksum,
+                0x80000,
+                {}},
+        HexCase{"type_03_with_a_wrong_checksum",
+                {":0400000300003800C2"},
+                kHexEndBadChecksum,
+                0x80000,
+                {}},
+        HexCase{"type_05_with_a_wrong_checksum",
+                {":0400000500000000F8"},
+                kHexEndBadChecksum,
+                0x80000,
+                {}},
+        HexCase{"lower_case_data_digits",
+                {kSegment8000, ":04001000a1b2c3d402"},
                 kParseAccepted,
                 0x80010,
-                {1, 2, 3, 4}},
+                {0xA1, 0xB2, 0xC3, 0xD4}},
+        HexCase{"non_hex_data_digit_refused",
+                {kSegment8000, ":04001000A1B2C3G402"},
+                kNotHexDigit,
+                0x80000,
+                {}},
         HexCase{"all_FF_data_sets_no_flag",
                 {kSegment8000, ":04002000FFFFFFFFE0"},
                 kParseAccepted,
@@ -379,6 +474,65 @@ INSTANTIATE_TEST_SUITE_P(
                 0xFFFF0,
                 {1, 2, 3, 4}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Where the first character that is not a hexadecimal digit stands, counted
+// from 1 at the line's first character, whichever field it is in.
+TEST(RecordParsers, NameTheColumnOfACharacterThatIsNotAHexDigit) {
+  struct Row {
+    std::string line;
+    bool intel_hex;
+    std::size_t column;
+  };
+  const Row rows[] = {
+      {"S2070B0000A G112D1", false, 12},
+      {"S2G70B0000A0112D1", false, 3},
+      {"S2070B00O0A0G112D1", false, 9},
+      {"S2060800000102E\x07", false, 16},
+      {":02001G000102EB", true, 7},
+      {":020010000102EB ", true, 16},
+      {":02\xC3\xA9"
+       "010000102EB",
+       true, 4},
+  };
+  for (const Row& row : rows) {
+    auto image = NewImage();
+    RecordParser parser(*image);
+    if (row.intel_hex) {
+      parser.ParseHexRecord(row.line);
+    } else {
+      ASSERT_EQ(parser.ParseSRecord(row.line), RecordEnd::kLineDone);
+    }
+    EXPECT_EQ(parser.ParseStatus(), kNotHexDigit) << row.line;
+    EXPECT_EQ(parser.RefusedColumn(), row.column) << row.line;
+  }
+}
+
+// What the whole-file checks are told about each accepted line.
+TEST(RecordParsers, SayWhatTheLastAcceptedRecordWas) {
+  auto image = NewImage();
+  RecordParser parser(*image);
+  ASSERT_EQ(parser.ParseSRecord(SLine('2', "08000E", "0102030405")), RecordEnd::kLineDone);
+  EXPECT_EQ(parser.LastRecord().kind, RecordKind::kData);
+  EXPECT_EQ(parser.LastRecord().address, 0x8000Eu);
+  EXPECT_EQ(parser.LastRecord().length, 5u);
+  ASSERT_EQ(parser.ParseSRecord("S1030000FC"), RecordEnd::kLineDone);
+  EXPECT_EQ(parser.LastRecord().kind, RecordKind::kData);
+  EXPECT_EQ(parser.LastRecord().length, 0u);
+
+  parser.ParseHexRecord(":020000040008F2");
+  EXPECT_EQ(parser.LastRecord().kind, RecordKind::kOther);
+  parser.ParseHexRecord(HexLine("FFF8", "00", k16Bytes));
+  EXPECT_EQ(parser.LastRecord().kind, RecordKind::kData);
+  EXPECT_EQ(parser.LastRecord().address, 0x8FFF8u);
+  EXPECT_EQ(parser.LastRecord().length, 16u);
+  parser.ParseHexRecord(":00000001FF");
+  EXPECT_EQ(parser.LastRecord().kind, RecordKind::kEnd);
+  parser.ParseHexRecord(":0100000100FE");
+  EXPECT_EQ(parser.LastRecord().kind, RecordKind::kEnd);
+  // A refused line is no record: what came before is not repeated.
+  parser.ParseHexRecord(":0100000100FF");
+  EXPECT_EQ(parser.LastRecord().kind, RecordKind::kOther);
+}
 
 TEST(HexParser, ResetSegmentBaseReturnsToBaseZero) {
   auto image = NewImage();

@@ -89,7 +89,8 @@ void WindowFixture::LoadSmallImage() {
   std::ofstream(path.toStdString(), std::ios::binary)
       << "S2140800000102030405060708090A0B0C0D0E0F105B\r\n"
          "S2140804001112131415161718191A1B1C1D1E1F2057\r\n"
-         "S2060C0000A5A5A3\r\n";
+         "S2060C0000A5A5A3\r\n"
+         "S9030000FC\r\n";
   auto data = std::make_unique<QMimeData>();
   data->setUrls({QUrl::fromLocalFile(path)});
   Window().Text3_OLEDragDrop(*data);

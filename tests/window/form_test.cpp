@@ -26,10 +26,10 @@
 
 #include "engine/CloseQuestion.h"
 #include "engine/ImageMessages.h"
-#include "window/QtMessageBox.h"
 #include "image/FirmwareLines.h"
-#include "tests/window/WindowFixture.h"
 #include "tests/image/ImageTestSupport.h"
+#include "tests/window/WindowFixture.h"
+#include "window/QtMessageBox.h"
 
 namespace vk::test {
 namespace {
@@ -323,8 +323,8 @@ TEST_F(FormTest, StartCaptionShowsWhetherTheServiceCodeIsEntered) {
 }
 
 TEST_F(FormTest, DroppedFileReplacesTheImage) {
-  const QString first = WriteFile("first.mot", "S2060800000102EE\r\n");
-  const QString second = WriteFile("second.mot", "S2060800100304DA\r\n");
+  const QString first = WriteFile("first.mot", "S2060800000102EE\r\nS9030000FC\r\n");
+  const QString second = WriteFile("second.mot", "S2060800100304DA\r\nS9030000FC\r\n");
   auto* data = new QMimeData;
   data->setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
   Drop(data);
@@ -365,7 +365,8 @@ TEST_F(FormTest, FailedLoadReportsWithTheHourglassShown) {
 }
 
 TEST_F(FormTest, FileDroppedAnywhereOnTheWindowReplacesTheImageAndShowsIt) {
-  const QString path = WriteFile("anywhere.mot", "S2060800000102EE\r\nS2050800100AD8\r\n");
+  const QString path =
+      WriteFile("anywhere.mot", "S2060800000102EE\r\nS2050800100AD8\r\nS9030000FC\r\n");
   DropFile(Control<QWidget>("cmdStart"), path);
   EXPECT_TRUE(messages_.Shown().empty());
   EXPECT_EQ(Control<QLineEdit>("Text3")->text(), path);
@@ -380,7 +381,7 @@ TEST_F(FormTest, FileDroppedAnywhereOnTheWindowReplacesTheImageAndShowsIt) {
 }
 
 TEST_F(FormTest, FailedDropLeavesTheImageAndWhatTheWindowShows) {
-  DropFile(Control<QWidget>("Label1"), WriteFile("good.mot", "S2060800000102EE\r\n"));
+  DropFile(Control<QWidget>("Label1"), WriteFile("good.mot", "S2060800000102EE\r\nS9030000FC\r\n"));
   ASSERT_TRUE(messages_.Shown().empty());
   const QString shown = Window().ImageSourceText();
   auto before = std::make_unique<MemoryImage>();
@@ -399,7 +400,8 @@ TEST_F(FormTest, FailedDropLeavesTheImageAndWhatTheWindowShows) {
 }
 
 TEST_F(FormTest, ChecksumBoxShowsTheRangeSum) {
-  const QString path = WriteFile("three.mot", "S2060800000102EE\r\nS2050800100AD8\r\n");
+  const QString path =
+      WriteFile("three.mot", "S2060800000102EE\r\nS2050800100AD8\r\nS9030000FC\r\n");
   auto data = std::make_unique<QMimeData>();
   data->setUrls({QUrl::fromLocalFile(path)});
   Drop(data.get());
@@ -407,16 +409,21 @@ TEST_F(FormTest, ChecksumBoxShowsTheRangeSum) {
     const char* first;
     const char* last;
     const char* shown;
+    const char* detail = "";
   };
   // 0x01 + 0x02 + 0x0A, and 0xFF for each erased cell around them.
-  for (const Row& row : {Row{"80000", "80001", "3"}, Row{"80000", "80010", "DFF"},
-                         Row{"80001", "80000", "0"}, Row{"80010", "80010", "A"}}) {
+  for (const Row& row :
+       {Row{"80000", "80001", "3"}, Row{"80000", "80010", "DFF"},
+        Row{"80001", "80000", "0",
+            "The first address, 80001, is above the last, 80000: nothing is summed."},
+        Row{"80010", "80010", "A"}}) {
     Control<QLineEdit>("txtCsStt")->setText(row.first);
     Control<QLineEdit>("txtCsStp")->setText(row.last);
     messages_.Clear();
     Window().cmdCheckSum_Click();
     ASSERT_EQ(messages_.Shown().size(), 1u);
-    EXPECT_EQ(messages_.Shown()[0].message, (Message{row.shown, "CHECK SUM", kPlainMessage}))
+    EXPECT_EQ(messages_.Shown()[0].message,
+              (Message{row.shown, "CHECK SUM", kPlainMessage, row.detail}))
         << row.first << ".." << row.last;
   }
 }
@@ -554,7 +561,8 @@ TEST_F(FormTest, StartAsksBeforeWritingTheStandInToARealPort) {
     if (row.pseudo_terminal) pseudo_terminals_.insert(row.device);
     Build({.start_in_loader = true});
     if (row.file_loaded) {
-      DropFile(Control<QWidget>("cmdStart"), WriteFile("small.mot", "S2060800000102EE\r\n"));
+      DropFile(Control<QWidget>("cmdStart"),
+               WriteFile("small.mot", "S2060800000102EE\r\nS9030000FC\r\n"));
     }
     messages_.Clear();
     messages_.answer = row.answer;

@@ -15,9 +15,9 @@
 #include <fstream>
 
 #include "link/Intervals.h"
-#include "tests/window/WindowFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SimulatedRig.h"
+#include "tests/window/WindowFixture.h"
 
 namespace vk::test {
 namespace {
@@ -237,7 +237,7 @@ TEST_F(UpdateDriverTest, TextRouteReportsThroughItsBoxOnly) {
   Build(At(38400));
   Control<QRadioButton>("optBPS_1")->setChecked(true);
   const QString path = data_folder_.filePath("erased.mot");
-  std::ofstream(path.toStdString(), std::ios::binary) << "S205080000FFF3\r\n";
+  std::ofstream(path.toStdString(), std::ios::binary) << "S205080000FFF3\r\nS9030000FC\r\n";
   auto data = std::make_unique<QMimeData>();
   data->setUrls({QUrl::fromLocalFile(path)});
   Window().Text3_OLEDragDrop(*data);
