@@ -7,6 +7,7 @@ set -euo pipefail
 #   compilers and build: the default and asan presets (gcc), the fuzz preset
 #     (clang with its libFuzzer runtime), CMake with Ninja
 #   Qt 6: the window (Widgets), the serial port (SerialPort)
+#   the command line: CLI11 for its arguments, nlohmann-json for its report
 #   tests and benchmarks: GoogleTest, GoogleMock, Google Benchmark, and
 #     srec_cat for bench/image/compare_srec_cat.sh
 #   the window's face away from Windows: IPA P Gothic
@@ -17,6 +18,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev srecord
   fonts-ipafont-gothic
   xvfb xauth
