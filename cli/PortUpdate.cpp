@@ -109,8 +109,31 @@ std::vector<std::string> OutcomeLines(const PortReport& report) {
   return {std::string(TextOf(report.outcome).box)};
 }
 
+// The outcome and boxes of a run whose port opened.
+void RunOnOpenPort(PlatformEngine& engine, bool loader_only, PortReport& report) {
+  engine.Link().ClosePortIfOpen();
+  const std::optional<Outcome> outcome = RunEngine(engine, loader_only);
+  if (!outcome) {
+    report.outcome = PortOutcome::kStopped;
+    return;
+  }
+  report.outcome = PortOutcomeOf(*outcome);
+  for (const std::string_view box : MessagesOf(*outcome)) report.boxes.emplace_back(box);
+}
+
+// The outcome with its cause, to the day's log and to the --log lines.
+void LogEnd(RunWatcher& recorder, const PortReport& report, StatusSink& sink) {
+  const std::vector<std::string> outcome_lines = OutcomeLines(report);
+  recorder.End(outcome_lines, report.cause);
+  std::string outcome;
+  for (const std::string& line : outcome_lines) outcome += (outcome.empty() ? "" : " / ") + line;
+  for (const std::string& line : EndLines(outcome, report.cause, report.duration)) sink.Log(line);
+}
+
 }  // namespace
 
+// The engine reports to `events`, which stops it when asked and passes each
+// event on to the day's log (`recorder`), which passes it on to `watcher`.
 PortReport UpdatePort(const PortSettings& settings, const RunContext& context, StatusSink& sink) {
   GiveThisThreadAnEventLoop();
   const std::unique_ptr<DayLog::PortRun> day_run = context.day_log.BeginPort();
@@ -122,13 +145,12 @@ PortReport UpdatePort(const PortSettings& settings, const RunContext& context, S
   PlatformEngine engine(inputs, context.image, events);
   RunWatcher recorder(watcher, run_log, engine.Link().Timer(), nullptr);
   events.PassTo(recorder);
-  RadioLink& link = engine.Link();
 
   PortReport report;
   report.port = settings.port.name;
   // Nothing is sent to a port that does not open, nor after a stop.
   const bool stopped_before = context.stop.Asked();
-  const bool opens = !stopped_before && link.EnsurePortOpen();
+  const bool opens = !stopped_before && engine.Link().EnsurePortOpen();
   report.device = engine.Device();
   const RunHeader header = HeaderOf(settings, context, report.device);
   recorder.Begin(header);
@@ -138,24 +160,14 @@ PortReport UpdatePort(const PortSettings& settings, const RunContext& context, S
   } else if (!opens) {
     report.outcome = PortOutcome::kPortNotOpened;
   } else {
-    link.ClosePortIfOpen();
-    const std::optional<Outcome> outcome = RunEngine(engine, settings.loader_only);
-    report.outcome = outcome ? PortOutcomeOf(*outcome) : PortOutcome::kStopped;
-    if (outcome) {
-      for (const std::string_view box : MessagesOf(*outcome)) report.boxes.emplace_back(box);
-    }
+    RunOnOpenPort(engine, settings.loader_only, report);
   }
   watcher.FillReport(report);
 
   RunFacts facts = recorder.Facts();
-  facts.fault = link.Port().LastFault();
+  facts.fault = engine.Link().Port().LastFault();
   report.cause = CauseOf(report, settings, watcher.Progress(), facts);
-  recorder.End(OutcomeLines(report), report.cause);
-  std::string outcome_text;
-  for (const std::string& line : OutcomeLines(report))
-    outcome_text += (outcome_text.empty() ? "" : " / ") + line;
-  for (const std::string& line : EndLines(outcome_text, report.cause, report.duration))
-    sink.Log(line);
+  LogEnd(recorder, report, sink);
   return report;
 }
 
