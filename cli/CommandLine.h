@@ -1,9 +1,8 @@
 // The command line of vk-n52: a command (update, ports, check) and its
-// options, read with QCommandLineParser. --help and --version work on the
-// program and on each command.
+// options, read with CLI11. --help and --version work on the program and on
+// each command. Every --port is checked here, before anything else happens.
 #pragma once
 
-#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,18 +10,20 @@
 #include <vector>
 
 #include "cli/ExitStatus.h"
+#include "cli/PortArgument.h"
 #include "link/LinkSettings.h"
 
 namespace vk::cli {
 
 struct UpdateCommand {
-  std::vector<std::string> ports;
+  std::vector<PortChoice> ports;
   std::optional<std::string> image;
   std::string service_code;
   bool loader_only = false;
   LineSpeed loader_speed = LinkSettings{}.speed;
   std::optional<std::string> json;  // a file, or "-" for standard output
   std::optional<std::string> log;
+  bool day_log = true;     // not --no-log
   bool confirmed = false;  // --yes
 };
 
@@ -48,6 +49,6 @@ struct PrintAndExit {
 using Command = std::variant<UpdateCommand, PortsCommand, CheckCommand, PrintAndExit>;
 
 // `arguments` without the program name.
-Command ParseCommandLine(const QStringList& arguments);
+Command ParseCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace vk::cli

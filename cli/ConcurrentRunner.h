@@ -1,8 +1,7 @@
 // Runs the update of every port at the same time, each in a thread of its
-// own with its own serial port, reply timer and event loop: a port whose
-// receiver is slow, silent or unplugged waits only in its own thread, so it
-// never holds up another. The calling thread sleeps in its event loop and
-// hands on each status as it arrives.
+// own with its own serial port: a port whose receiver is slow, silent or
+// unplugged waits only in its own thread, so it never holds up another. The
+// calling thread waits for what the ports publish and hands it on in order.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "cli/PortStatus.h"
+#include "cli/StopRequest.h"
 
 namespace vk::cli {
 
@@ -23,17 +23,20 @@ class StatusSink {
   virtual void Log(const std::string& line) = 0;
 };
 
-// One port's whole run. It builds its Qt parts itself, so they belong to the
-// thread that runs it.
+// One port's whole run, in the thread that runs it.
 using PortJob = std::function<PortReport(StatusSink&)>;
-using StatusHandler = std::function<void(std::size_t port_index, const PortStatus& status)>;
-using LogHandler = std::function<void(std::size_t port_index, const std::string& line)>;
+
+// What the calling thread hands on, in the order each job published it.
+struct RunHandlers {
+  std::function<void(std::size_t port_index, const PortStatus& status)> on_status;
+  std::function<void(std::size_t port_index, const std::string& line)> on_log;  // may be empty
+  std::function<void()> on_stop_asked;  // once, when `stop` is asked; may be empty
+};
 
 // Starts every job at once and returns their reports in job order when the
-// last has ended. `on_status` runs in the calling thread, in the order each
-// job published, and so does `on_log` when given; a job that throws ends as an
-// internal error with its message as the cause.
-std::vector<PortReport> RunAtOnce(const std::vector<PortJob>& jobs, const StatusHandler& on_status,
-                                  const LogHandler& on_log = {});
+// last has ended. A job that throws ends as an internal error with its
+// message as the cause. `stop`, when given, is looked at while the jobs run.
+std::vector<PortReport> RunAtOnce(const std::vector<PortJob>& jobs, const RunHandlers& handlers,
+                                  const StopRequest* stop = nullptr);
 
 }  // namespace vk::cli

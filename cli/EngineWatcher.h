@@ -1,17 +1,19 @@
 // What the update engine reports on one port, turned into the command line's
 // status and report: the phase, block k of n and bytes each way for the
 // progress; the identification answer, the speed that was answered, the
-// blocks accepted and every block sent more than once for the report; and a
-// line per exchange for the log.
+// blocks accepted and every block sent more than once for the report; how far
+// the run got with its receiver, for a stop; and a line per exchange for the
+// log.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
 
-#include "engine/UpdateEvents.h"
 #include "cli/ConcurrentRunner.h"
 #include "cli/PortStatus.h"
+#include "cli/StoppedRun.h"
+#include "engine/UpdateEvents.h"
 
 namespace vk::cli {
 
@@ -29,16 +31,18 @@ class EngineWatcher : public UpdateEvents {
 
   // What the run came to, for its report.
   void FillReport(PortReport& report) const;
+  const RunProgress& Progress() const { return progress_; }
 
  private:
   void Enter(PortPhase phase);
+  void FollowReceiver(const ExchangeRecord& exchange);
 
   StatusSink& sink_;
   PortStatus status_;
+  RunProgress progress_;
   std::optional<std::string> region_answer_;
   std::optional<int> answered_speed_;
   int current_block_line_ = 0;
-  int blocks_accepted_ = 0;
   std::map<int, int> block_attempts_;  // first line -> attempts
 };
 

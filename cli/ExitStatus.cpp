@@ -6,10 +6,11 @@
 namespace vk::cli {
 namespace {
 
-constexpr std::array<std::pair<ExitStatus, const char*>, 13> kMeanings = {{
+constexpr std::array<std::pair<ExitStatus, const char*>, 15> kMeanings = {{
     {ExitStatus::kSuccess, "every port completed"},
-    {ExitStatus::kReportNotWritten, "the JSON report or the log could not be written"},
-    {ExitStatus::kUsage, "usage: unknown option, missing --port, bad value"},
+    {ExitStatus::kReportNotWritten,
+     "the --json or --log file did not open, or the report was not written"},
+    {ExitStatus::kUsage, "usage: unknown option, missing --port, bad port name or value"},
     {ExitStatus::kBadFile, "the image file did not load"},
     {ExitStatus::kPortNotOpened, "a port could not be opened"},
     {ExitStatus::kNoAnswer, "Error-01: no answer at any speed, no flash loader either"},
@@ -20,6 +21,8 @@ constexpr std::array<std::pair<ExitStatus, const char*>, 13> kMeanings = {{
     {ExitStatus::kNotConfirmed, "the carried test image was not confirmed for a real port"},
     {ExitStatus::kMixedFailures, "several ports failed, not all in the same way"},
     {ExitStatus::kInternalError, "internal fault"},
+    {ExitStatus::kStopped, "stopped by Ctrl-C or SIGTERM; see what each receiver was left in"},
+    {ExitStatus::kLogNotWritten, "every port completed, but a log could not be written"},
 }};
 
 }  // namespace

@@ -17,6 +17,7 @@ struct LoadedImage {
   std::unique_ptr<MemoryImage> image;
   bool stand_in = false;  // the carried test image, not the receiver's firmware
   LoadOutcome outcome;    // for a file: what it held
+  std::string text;       // which image, as the window's log header says it
 };
 
 // The loaded file, or what the window's box would say about it: the box's

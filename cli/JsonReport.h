@@ -2,7 +2,7 @@
 // ports were given. The README documents every field.
 #pragma once
 
-#include <QByteArray>
+#include <string>
 #include <vector>
 
 #include "cli/ExitStatus.h"
@@ -10,6 +10,7 @@
 
 namespace vk::cli {
 
-QByteArray JsonReport(const std::vector<PortReport>& reports, ExitStatus overall);
+// The report as text, indented, ending with a line break.
+std::string JsonReport(const std::vector<PortReport>& reports, ExitStatus overall);
 
 }  // namespace vk::cli

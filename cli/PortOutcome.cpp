@@ -6,7 +6,7 @@
 namespace vk::cli {
 namespace {
 
-constexpr std::array<std::pair<PortOutcome, OutcomeText>, 8> kOutcomeTexts = {{
+constexpr std::array<std::pair<PortOutcome, OutcomeText>, 9> kOutcomeTexts = {{
     {PortOutcome::kCompleted,
      {"completed", "Completed.",
       "The receiver's flash now holds the image; it restarts with the new firmware.",
@@ -43,6 +43,12 @@ constexpr std::array<std::pair<PortOutcome, OutcomeText>, 8> kOutcomeTexts = {{
       "Nothing was sent. `vk-n52 ports` shows which devices exist and whether this "
       "account can open them.",
       ExitStatus::kPortNotOpened}},
+    {PortOutcome::kStopped,
+     {"stopped", "Stopped by the user.",
+      "The run on this port was stopped between two exchanges; what the receiver was left in "
+      "follows from how far it got.",
+      ExitStatus::kStopped}},
+    // Last: what an unknown outcome reads as.
     {PortOutcome::kInternalError,
      {"internal-error", "Internal error.",
       "The run on this port stopped on a fault of this program; please report it with "

@@ -18,12 +18,15 @@ enum class PortOutcome {
   kLoaderRunFailed,        // --loader-only failed; the window's "R" shows no box
   kPortNotOpened,
   kInternalError,
+  kStopped,  // Ctrl-C or SIGTERM, between two exchanges
 };
 
 struct OutcomeText {
-  std::string_view key;    // JSON "outcome": "completed", "region-error", ...
-  std::string_view box;    // the window's box text, or this program's own words
-  std::string_view cause;  // what it means and what to try next
+  std::string_view key;  // JSON "outcome": "completed", "region-error", ...
+  std::string_view box;  // the window's box text, or this program's own words
+  // What it means and what to try next, where the window's cause paragraph
+  // has nothing to say.
+  std::string_view cause;
   ExitStatus status;
 };
 

@@ -1,7 +1,8 @@
 #include "cli/RunSummary.h"
 
-#include <algorithm>
 #include <cstdio>
+
+#include "cli/TextTable.h"
 
 namespace vk::cli {
 namespace {
@@ -34,30 +35,20 @@ constexpr Column kColumns[] = {
 }  // namespace
 
 std::string SummaryTable(const std::vector<PortReport>& reports) {
-  std::vector<std::vector<std::string>> rows;
-  rows.emplace_back();
+  std::vector<TableRow> rows(1);
   for (const Column& column : kColumns) rows.back().push_back(column.title);
   for (const PortReport& report : reports) {
     rows.emplace_back();
     for (const Column& column : kColumns) rows.back().push_back(column.cell(report));
   }
-  std::vector<std::size_t> widths(std::size(kColumns), 0);
-  for (const auto& row : rows) {
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
-  }
-  std::string table;
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      line += row[i];
-      if (i + 1 < row.size()) line += std::string(widths[i] - row[i].size() + 2, ' ');
-    }
-    table += line + '\n';
-  }
-  return table;
+  return AlignedColumns(rows);
 }
 
+// A stop is what a script must see first: the receivers were left midway.
 ExitStatus OverallStatus(const std::vector<PortReport>& reports) {
+  for (const PortReport& report : reports) {
+    if (report.outcome == PortOutcome::kStopped) return ExitStatus::kStopped;
+  }
   std::optional<ExitStatus> failure;
   for (const PortReport& report : reports) {
     const ExitStatus status = TextOf(report.outcome).status;

@@ -12,8 +12,9 @@ namespace vk::cli {
 
 std::string SummaryTable(const std::vector<PortReport>& reports);
 
-// The overall status of a run: success when every port completed, the one
-// failure's status when all failures agree, otherwise "mixed failures".
+// The overall status of a run: "stopped" when a stop cut any port short;
+// else success when every port completed, the one failure's status when all
+// failures agree, otherwise "mixed failures".
 ExitStatus OverallStatus(const std::vector<PortReport>& reports);
 
 }  // namespace vk::cli

@@ -13,21 +13,21 @@
 namespace vk::cli {
 namespace {
 
-std::optional<std::string> DeviceOf(const std::string& port) {
-  const std::optional<int> number = MenuPortNumber(port);
-  return number ? DeviceForPort(*number) : std::optional<std::string>(port);
+std::optional<std::string> DeviceOf(const PortChoice& port) {
+  const std::optional<int> number = MenuPortNumber(port.open_as);
+  return number ? DeviceForPort(*number) : std::optional<std::string>(port.open_as);
 }
 
 }  // namespace
 
 std::string StandInQuestionText() { return StandInQuestion().text; }
 
-std::vector<std::string> RealPorts(const std::vector<std::string>& ports) {
+std::vector<std::string> RealPorts(const std::vector<PortChoice>& ports) {
   std::vector<std::string> real;
-  for (const std::string& port : ports) {
+  for (const PortChoice& port : ports) {
     const std::optional<std::string> device = DeviceOf(port);
     // A port with no device fails to open before anything is written.
-    if (device && !IsPseudoTerminal(*device)) real.push_back(port);
+    if (device && !IsPseudoTerminal(*device)) real.push_back(port.name);
   }
   return real;
 }

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/PortArgument.h"
+
 namespace vk::cli {
 
 // The window's question before it writes the test image to a real port.
 std::string StandInQuestionText();
 
-// The ports among `ports` whose device is not a pseudo-terminal.
-std::vector<std::string> RealPorts(const std::vector<std::string>& ports);
+// The names of the ports among `ports` whose device is not a pseudo-terminal.
+std::vector<std::string> RealPorts(const std::vector<PortChoice>& ports);
 
 // True when writing may go ahead: `confirmed` (--yes), or "y"/"yes" typed
 // on `answers` when it is a terminal. The question goes to `questions`.

@@ -30,27 +30,37 @@ std::string WhatWasAsked(const RunFacts& facts) {
   return text;
 }
 
-std::string SilentReceiver(const RunFacts& facts) {
+std::string SilentReceiver(const RunFacts& facts, const FrontEndWords& words) {
   return "Nothing answered on " + PortAndDevice(facts) + WhatWasAsked(facts) +
          ". Check that the receiver is switched on and its cable plugged in at both ends, and "
          "that " +
-         facts.port +
-         " is the receiver's adapter (the port menu shows where each "
-         "port leads).";
+         facts.port + " is the receiver's adapter (" + std::string(words.port_list) +
+         " shows where each port leads).";
 }
 
-std::string FinishFailed(const RunFacts& facts) {
+std::string FinishFailed(const RunFacts& facts, const FrontEndWords& words) {
   return "Every block was written and accepted on " + PortAndDevice(facts) +
          ", but the loader's finish was not acknowledged. The receiver may already have "
-         "restarted with the new firmware; if it does not work, press Start again.";
+         "restarted with the new firmware; if it does not work, " +
+         std::string(words.start) + " again.";
+}
+
+// The port layer's causes send the user to the window's Start button.
+std::string InFrontEndWords(std::string text, const FrontEndWords& words) {
+  const std::string_view window_start = FrontEndWords{}.start;
+  if (words.start == window_start) return text;
+  for (std::size_t at = text.find(window_start); at != std::string::npos;
+       at = text.find(window_start, at + words.start.size()))
+    text.replace(at, window_start.size(), words.start);
+  return text;
 }
 
 }  // namespace
 
-std::string FailureCause(const RunFacts& facts) {
-  if (facts.fault) return PortFaultCause(*facts.fault);
-  if (facts.every_block_accepted) return FinishFailed(facts);
-  if (!facts.receiver_answered) return SilentReceiver(facts);
+std::string FailureCause(const RunFacts& facts, const FrontEndWords& words) {
+  if (facts.fault) return InFrontEndWords(PortFaultCause(*facts.fault), words);
+  if (facts.every_block_accepted) return FinishFailed(facts, words);
+  if (!facts.receiver_answered) return SilentReceiver(facts, words);
   return {};
 }
 

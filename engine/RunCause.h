@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/PortFault.h"
@@ -26,10 +27,17 @@ struct RunFacts {
   bool every_block_accepted = false;
 };
 
+// Where a cause sends the user, in the words of the front end that shows it:
+// the window's Start button and port menu, or a command line's commands.
+struct FrontEndWords {
+  std::string_view start = "press Start";        // also "... again"
+  std::string_view port_list = "the port menu";  // "... shows where each port leads"
+};
+
 // The cause of a failed run: the port's fault in plain words; a receiver that
 // never answered (where and at which speeds it was asked, what to check); or
 // the finish failing after every block was accepted. Empty when the facts
 // explain nothing more than the box already says.
-std::string FailureCause(const RunFacts& facts);
+std::string FailureCause(const RunFacts& facts, const FrontEndWords& words = {});
 
 }  // namespace vk

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "engine/LogFile.h"
 
@@ -20,6 +21,12 @@ struct RunHeader {
   std::string device;          // the device the port leads to; empty for none
   std::string device_details;  // description, USB ids and serial number, when known
 };
+
+// The header's lines and the end's lines, for a log kept elsewhere in the
+// same words (a command line's own log file).
+std::vector<std::string> HeaderLines(const RunHeader& header);
+std::vector<std::string> EndLines(const std::string& outcome, const std::string& cause,
+                                  std::chrono::microseconds taken);
 
 class RunLog {
  public:

@@ -34,6 +34,8 @@ class PlatformEngine {
   FlashProgrammer& Flash() { return flash_; }
   // The device the last opening of the port went to.
   const std::string& Device() const { return port_.Device(); }
+  // The clock the waits and the exchange records count on.
+  const LinkClock& Clock() const { return port_.Clock(); }
 
  private:
   SystemPort port_;

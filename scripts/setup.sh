@@ -6,8 +6,9 @@ set -euo pipefail
 # What each group is for:
 #   compilers and build: the default and asan presets (gcc), the fuzz preset
 #     (clang with its libFuzzer runtime), CMake with Ninja
-#   Qt 6: the window (Widgets); SerialPort while the command line links it
+#   Qt 6: the window (Widgets)
 #   the serial library under the real port: libserialport (through pkg-config)
+#   the command line: CLI11 for its arguments, nlohmann-json for its report
 #   tests and benchmarks: GoogleTest, GoogleMock, Google Benchmark, and
 #     srec_cat for bench/image/compare_srec_cat.sh
 #   the window's face away from Windows: IPA P Gothic
@@ -17,8 +18,9 @@ set -euo pipefail
 #   image/firmware/generate_firmware.py: python3
 packages=(
   build-essential cmake ninja-build clang libclang-rt-dev
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
   libserialport-dev pkgconf
+  libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev srecord
   fonts-ipafont-gothic
   xvfb xauth

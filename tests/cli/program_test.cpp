@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "tests/cli/CliTestSupport.h"
 #include "tests/port/PtyTestSupport.h"
@@ -70,21 +71,40 @@ TEST_F(ProgramTest, HelpAndVersionOnTheProgramAndEachCommand) {
   EXPECT_NE(update_help.find("\n  6   Region error"), std::string::npos) << update_help;
 }
 
-// It must run on a machine without a display: no GUI library may creep in.
-TEST_F(ProgramTest, LinksNoGuiLibrary) {
+// It must run on a machine without a display: it links the serial library
+// and no part of Qt.
+TEST_F(ProgramTest, LinksNoQtLibrary) {
   QProcess readelf;
   readelf.start("readelf", {"--dynamic", test::CliProgram()});
   ASSERT_TRUE(readelf.waitForFinished(10000) && readelf.exitCode() == 0)
       << "readelf (package binutils) did not run";
   const std::string needed = readelf.readAllStandardOutput().toStdString();
-  EXPECT_NE(needed.find("libQt6Core.so"), std::string::npos) << needed;
   EXPECT_NE(needed.find("libserialport.so"), std::string::npos) << needed;
-  for (const char* gui : {"Qt6Gui", "Qt6Widgets", "libX11", "libGL", "libxcb"})
+  for (const char* gui : {"Qt6", "libX11", "libGL", "libxcb", "libicu"})
     EXPECT_EQ(needed.find(gui), std::string::npos) << gui << " in\n" << needed;
 }
 
 TEST_F(ProgramTest, UsageErrorsSayWhatIsWrong) {
+  const std::string ports_folder = (config_.Root() / "vk-n52" / "ports").string();
+  const std::string forms = " PORT is COM1..COM16, a COMn linked in " + ports_folder +
+                            ", or a device path such as /dev/ttyUSB0.";
   CheckFirstLines({
+      // Before the test image's question, which a real port would ask.
+      {"a name that is no port",
+       {"update", "--port", "banana"},
+       2,
+       "vk-n52: 'banana' is not a port." + forms,
+       true},
+      {"COMn beyond the menu without its link",
+       {"update", "--port", "COM17"},
+       2,
+       "vk-n52: COM17 is not a port: " + ports_folder + "/COM17 does not exist." + forms,
+       true},
+      {"an empty name",
+       {"update", "--port", ""},
+       2,
+       "vk-n52: an empty name is not a port." + forms,
+       true},
       {"no command", {}, 2, "vk-n52: no command given (update, ports or check)", true},
       {"unknown command", {"flash"}, 2, "vk-n52: unknown command 'flash'", true},
       {"unknown option",
@@ -250,19 +270,38 @@ TEST_F(ProgramTest, CheckLabelsTheRangeItSummed) {
   }
 }
 
-TEST_F(ProgramTest, PortsListsTheSimulatedReceiversLink) {
+// Every port in one column whatever its number's width, with whether this
+// account can open its device now; a link beyond the menu is listed too.
+TEST_F(ProgramTest, PortsListsTheSimulatedReceiversLinkInAlignedColumns) {
   test::ReceiverProcess receiver;
   ASSERT_TRUE(receiver.Start({"--port", "7", "--unpaced"})) << receiver.Output();
+  config_.LinkPort(40, receiver.Terminal());
 
   const test::ProgramRun run = test::RunCli({"ports"});
 
   EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(run.FirstLineOfOut().starts_with("PORT   DEVICE ")) << run.out;
+  const auto line_of = [&](const std::string& port) {
+    const std::size_t at = run.out.find("\n" + port + " ");
+    return at == std::string::npos ? std::string()
+                                   : run.out.substr(at + 1, run.out.find('\n', at + 1) - at - 1);
+  };
+  const std::string device_column = std::string("PORT   ");
+  for (const std::string port : {"COM7", "COM40"}) {
+    SCOPED_TRACE(port);
+    const std::string line = line_of(port);
+    ASSERT_FALSE(line.empty()) << run.out;
+    std::istringstream fields(line.substr(device_column.size()));
+    std::string device, opens, link;
+    fields >> device >> opens >> link;
+    EXPECT_EQ(line.find(device), device_column.size()) << line;
+    EXPECT_EQ(device, receiver.Terminal());
+    EXPECT_EQ(opens, "yes");
+    EXPECT_EQ(link, (config_.Root() / "vk-n52" / "ports" / port).string());
+  }
   // COM1 leads to whatever serial device this machine lists first, if any.
-  EXPECT_EQ(run.FirstLineOfOut().substr(0, 6), "COM1  ");
-  const std::size_t line = run.out.find("COM7 ");
-  ASSERT_NE(line, std::string::npos) << run.out;
-  const std::string com7 = run.out.substr(line, run.out.find('\n', line) - line);
-  EXPECT_NE(com7.find(receiver.Terminal()), std::string::npos) << com7;
+  for (const std::string port : {"COM1", "COM10", "COM16"})
+    EXPECT_EQ(line_of(port).find_first_not_of(' ', port.size()), device_column.size()) << port;
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 // summary table and the JSON report.
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <nlohmann/json.hpp>
+#include <set>
 
 #include "cli/JsonReport.h"
 #include "cli/RunSummary.h"
@@ -35,6 +34,11 @@ TEST(RunSummaryTest, OverallStatusFromEveryPort) {
       {"failures of two kinds", {kNoAnswer, kPortNotOpened}, ExitStatus::kMixedFailures},
       {"a port that did not open", {kPortNotOpened}, ExitStatus::kPortNotOpened},
       {"loader-only run failed", {kLoaderRunFailed}, ExitStatus::kLoaderRunFailed},
+      // The receivers were left midway: that comes before any failure.
+      {"one port stopped among failures",
+       {kNoAnswer, kStopped, kPortNotOpened},
+       ExitStatus::kStopped},
+      {"stopped after another completed", {kCompleted, kStopped}, ExitStatus::kStopped},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -50,7 +54,7 @@ TEST(RunSummaryTest, EveryOutcomeHasItsOwnStatusAndKey) {
   std::set<std::string_view> keys;
   const PortOutcome all[] = {kCompleted,     kFailedAfterIdentified, kRegionError,
                              kNoAnswer,      kUnexpectedAnswer,      kLoaderRunFailed,
-                             kPortNotOpened, kInternalError};
+                             kPortNotOpened, kInternalError,         kStopped};
   for (PortOutcome outcome : all) {
     statuses.insert(TextOf(outcome).status);
     keys.insert(TextOf(outcome).key);
@@ -89,33 +93,32 @@ TEST(RunSummaryTest, JsonCarriesEveryFieldOfAPort) {
   refused.bytes_sent = 13000;
   refused.bytes_received = 13100;
 
-  const QJsonObject root =
-      QJsonDocument::fromJson(
-          JsonReport({refused, Ended(PortOutcome::kPortNotOpened)}, ExitStatus::kMixedFailures))
-          .object();
+  const nlohmann::json root = nlohmann::json::parse(
+      JsonReport({refused, Ended(PortOutcome::kPortNotOpened)}, ExitStatus::kMixedFailures));
 
-  EXPECT_EQ(root["exit_status"].toInt(), 11);
-  const QJsonObject port = root["ports"].toArray()[0].toObject();
-  EXPECT_EQ(port["port"].toString(), "COM3");
-  EXPECT_EQ(port["device"].toString(), "/dev/pts/4");
-  EXPECT_EQ(port["outcome"].toString(), "error-00");
-  EXPECT_EQ(port["message"].toString(), "Error-00");
-  EXPECT_EQ(port["boxes"].toArray(), (QJsonArray{"Connect failed.", "Error-00"}));
-  EXPECT_EQ(port["exit_status"].toInt(), 7);
-  EXPECT_EQ(port["speed"].toInt(), 38400);
-  EXPECT_EQ(port["region_answer"].toString(), "OK");
-  EXPECT_EQ(port["blocks_programmed"].toInt(), 12);
-  EXPECT_EQ(port["blocks"].toInt(), 494);
-  EXPECT_EQ(port["refused_blocks"].toArray()[0].toObject(),
-            (QJsonObject{{"address", "0x83000"}, {"attempts", 10}}));
-  EXPECT_EQ(port["duration_ms"].toInt(), 4321);
-  EXPECT_EQ(port["bytes_sent"].toInt(), 13000);
-  EXPECT_EQ(port["bytes_received"].toInt(), 13100);
+  EXPECT_EQ(root["exit_status"], 11);
+  const nlohmann::json& port = root["ports"][0];
+  EXPECT_EQ(port["port"], "COM3");
+  EXPECT_EQ(port["device"], "/dev/pts/4");
+  EXPECT_EQ(port["outcome"], "error-00");
+  EXPECT_EQ(port["message"], "Error-00");
+  EXPECT_EQ(port["boxes"], nlohmann::json::array({"Connect failed.", "Error-00"}));
+  EXPECT_EQ(port["exit_status"], 7);
+  EXPECT_EQ(port["speed"], 38400);
+  EXPECT_EQ(port["region_answer"], "OK");
+  EXPECT_EQ(port["blocks_programmed"], 12);
+  EXPECT_EQ(port["blocks"], 494);
+  EXPECT_EQ(port["refused_blocks"][0], (nlohmann::json{{"address", "0x83000"}, {"attempts", 10}}));
+  EXPECT_EQ(port["duration_ms"], 4321);
+  EXPECT_EQ(port["bytes_sent"], 13000);
+  EXPECT_EQ(port["bytes_received"], 13100);
   // What was never learnt is null, not a made-up value.
-  const QJsonObject unopened = root["ports"].toArray()[1].toObject();
-  EXPECT_TRUE(unopened["device"].isNull());
-  EXPECT_TRUE(unopened["speed"].isNull());
-  EXPECT_TRUE(unopened["region_answer"].isNull());
+  const nlohmann::json& unopened = root["ports"][1];
+  EXPECT_TRUE(unopened["device"].is_null());
+  EXPECT_TRUE(unopened["speed"].is_null());
+  EXPECT_TRUE(unopened["region_answer"].is_null());
+  EXPECT_EQ(unopened["boxes"], nlohmann::json::array());
+  EXPECT_EQ(unopened["cause"], std::string(TextOf(PortOutcome::kPortNotOpened).cause));
 }
 
 }  // namespace

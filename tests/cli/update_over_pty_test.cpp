@@ -1,6 +1,6 @@
 // vk-n52 update against vk-n52-receiver on pseudo-terminals: the flash it
-// leaves, the outcome and exit status of each way a run can end, and several
-// receivers at once.
+// leaves, the outcome, cause and exit status of each way a run can end, the
+// logs it writes, a stop by Ctrl-C or SIGTERM, and several receivers at once.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -8,9 +8,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 
 #include "tests/cli/CliTestSupport.h"
 #include "tests/port/PtyTestSupport.h"
@@ -53,34 +56,84 @@ class UpdateOverPtyTest : public ::testing::Test {
     return QJsonDocument::fromJson(json.readAll()).object();
   }
 
+  // Where the runs' day's log goes: the test's own home.
+  std::filesystem::path DayLogFolder() const {
+    return config_.Root() / "home" / ".local" / "share" / "vk-n52" / "logs";
+  }
+  std::string DayLogText() const {
+    std::string text;
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(DayLogFolder(), error))
+      text += test::ReadTextFile(file.path());
+    return text;
+  }
+
+  // A few program blocks of data in an S-record file.
+  QString SmallImageFile(MemoryImage& image, int blocks = 8) {
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(blocks) * 1024);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    test::WriteSRecordFile(TestFile("small.s19").toStdString(), 0x90000, data, image);
+    return TestFile("small.s19");
+  }
+
   test::ScopedConfigHome config_;
   std::map<int, std::unique_ptr<test::ReceiverProcess>> receivers_;
 };
+
+// The lines of `text` that start with one of `marks` after their time stamp,
+// by the mark they start with.
+std::vector<std::string> Marks(const std::string& text, const std::vector<std::string>& marks) {
+  std::vector<std::string> found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string rest = line.substr(line.find(' ') + 1);
+    for (const std::string& mark : marks)
+      if (rest.starts_with(mark)) found.push_back(mark);
+  }
+  return found;
+}
 
 std::vector<std::uint32_t> DifferencesBelowTopBlock(const std::vector<std::uint8_t>& flash,
                                                     const MemoryImage& image) {
   return test::FlashDifferences(flash, image, MemoryImage::kFirstAddress, test::kTopBlockStart - 1);
 }
 
-TEST_F(UpdateOverPtyTest, OnePortCompletesWithTheCarriedImageInTheFlash) {
+// Through a link beyond the menu's sixteen ports: COM40 opens where it leads.
+TEST_F(UpdateOverPtyTest, OnePortCompletesWithTheCarriedImageInTheFlashAndBothLogs) {
   StartReceiver(1);
+  config_.LinkPort(40, receivers_[1]->Terminal());
 
   const test::ProgramRun run =
-      test::RunCli({"update", "--port", "COM1", "--log", TestFile("run.log")});
+      test::RunCli({"update", "--port", "COM40", "--log", TestFile("run.log")});
 
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.FirstLineOfOut(), "COM1: Completed.");
-  const std::vector<std::uint8_t> log = test::ReadBinaryFile(TestFile("run.log").toStdString());
-  const std::string log_text(log.begin(), log.end());
-  EXPECT_NE(log_text.find(" COM1           switching to loader  at 57600 bit/s\n"),
-            std::string::npos)
-      << log_text;
-  EXPECT_NE(log_text.find(" COM1           ended                Completed.\n"), std::string::npos)
-      << log_text;
-  // Not a terminal: one progress line per phase, ending with the outcome.
-  EXPECT_NE(run.err.find("COM1           identifying          at 9600 bit/s"), std::string::npos)
+  EXPECT_EQ(run.FirstLineOfOut(), "COM40: Completed.");
+  const std::string log = test::ReadTextFile(TestFile("run.log").toStdString());
+  // The window's header first, with the port's device; its outcome last.
+  const std::string stamp = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} )";
+  EXPECT_TRUE(std::regex_search(
+      log, std::regex("^" + stamp + "COM40: ==== update - vk-n52 2\\.60\n" + stamp +
+                      "COM40: image: Test image for the simulated receiver, sum [0-9A-F]+\n" +
+                      stamp + "COM40: port: COM40 -> " + receivers_[1]->Terminal() + "\n")))
+      << log;
+  EXPECT_NE(log.find(" COM40          switching to loader  at 57600 bit/s\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find(" COM40: exchange: program block "), std::string::npos) << log;
+  EXPECT_TRUE(std::regex_search(
+      log, std::regex(stamp + "COM40: outcome: Completed\\. after 0:0\\d\n" + stamp +
+                      "COM40          ended                Completed\\.\n$")))
+      << log;
+  // The day's log has the run in the window's words.
+  const std::string day = DayLogText();
+  for (const std::string& line : std::vector<std::string>{
+           "==== update - vk-n52 2.60\n", "port: COM40 -> " + receivers_[1]->Terminal() + "\n",
+           "step: Finishing\n", "outcome: Completed. after 0:0"})
+    EXPECT_NE(day.find(line), std::string::npos) << line << " in\n" << day;
+  // Not a terminal: one progress line per phase, and one at each tenth of the blocks.
+  EXPECT_NE(run.err.find("COM40          identifying          at 9600 bit/s"), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("programming"), std::string::npos) << run.err;
+  for (const char* tenth : {" 10%", " 50%", " 90%"})
+    EXPECT_NE(run.err.find(tenth), std::string::npos) << tenth << " in\n" << run.err;
   EXPECT_EQ(DifferencesBelowTopBlock(StopAndReadFlash(1), test::EmbeddedImage()),
             std::vector<std::uint32_t>{});
 }
@@ -124,13 +177,24 @@ struct OutcomeRow {
   const char* first_line;
   const char* outcome;  // JSON key
   const char* words;    // in the cause printed below the first line
+  bool small_image = false;
 };
 
 // Each row in its own vk-n52 and its own receiver, all at once: the silent
 // receiver takes the whole speed search and both loader tries (about 22 s).
+// Every failure is explained once, in the window's words where the window has
+// them, and sends the user to a command, never to the window's Start button.
 TEST_F(UpdateOverPtyTest, EachWayARunEndsHasItsStatusAndText) {
+  MemoryImage small;
+  const QString small_file = SmallImageFile(small, 1);
   const std::vector<OutcomeRow> rows = {
-      {"silent receiver", {"--silent"}, true, 5, "COM2: Error-01", "error-01", "answered at none"},
+      {"silent receiver",
+       {"--silent"},
+       true,
+       5,
+       "COM2: Error-01",
+       "error-01",
+       "Nothing answered on COM2 (/dev/pts/"},
       {"receiver of another region",
        {"--region", "re"},
        true,
@@ -159,14 +223,25 @@ TEST_F(UpdateOverPtyTest, EachWayARunEndsHasItsStatusAndText) {
        "COM9: The port could not be opened.",
        "port-not-opened",
        "COM9 leads to no device"},
+      // One block: the erase is packet 0, the block 1, the finish 2.
+      {"finish never acknowledged",
+       {"--refuse", "2:10"},
+       true,
+       7,
+       "COM6: Error-00",
+       "error-00",
+       "Every block was written and accepted on COM6 (/dev/pts/",
+       true},
   };
   std::vector<std::unique_ptr<test::CliProcess>> runs;
   for (std::size_t index = 0; index < rows.size(); ++index) {
     const QString port = QString::fromStdString(std::string(rows[index].first_line).substr(0, 4));
     if (rows[index].receiver) StartReceiver(port.mid(3).toInt(), rows[index].faults);
     runs.push_back(std::make_unique<test::CliProcess>());
-    runs.back()->Start(
-        {"update", "--port", port, "--json", TestFile(port.toStdString() + ".json")});
+    QStringList arguments = {"update", "--port", port, "--json",
+                             TestFile(port.toStdString() + ".json")};
+    if (rows[index].small_image) arguments << "--image" << small_file;
+    runs.back()->Start(arguments);
   }
   for (std::size_t index = 0; index < rows.size(); ++index) {
     const OutcomeRow& row = rows[index];
@@ -176,6 +251,9 @@ TEST_F(UpdateOverPtyTest, EachWayARunEndsHasItsStatusAndText) {
     EXPECT_EQ(run.exit_code, row.exit_code) << run.out << run.err;
     EXPECT_EQ(run.FirstLineOfOut(), row.first_line);
     EXPECT_NE(run.out.find(row.words), std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+    for (const char* window_words : {"press Start", "port menu"})
+      EXPECT_EQ(run.out.find(window_words), std::string::npos) << run.out;
     const QJsonObject report = ReadJson(TestFile(port + ".json"))["ports"].toArray()[0].toObject();
     EXPECT_EQ(report["outcome"].toString().toStdString(), row.outcome);
     EXPECT_EQ(report["exit_status"].toInt(), row.exit_code);
@@ -186,6 +264,10 @@ TEST_F(UpdateOverPtyTest, EachWayARunEndsHasItsStatusAndText) {
   EXPECT_EQ(refused["refused_blocks"].toArray()[0].toObject()["attempts"].toInt(), 10);
   const QJsonObject other_region = ReadJson(TestFile("COM3.json"))["ports"].toArray()[0].toObject();
   EXPECT_EQ(other_region["region_answer"].toString(), "RE");
+  const QJsonObject unplugged = ReadJson(TestFile("COM5.json"))["ports"].toArray()[0].toObject();
+  EXPECT_NE(unplugged["cause"].toString().toStdString().find(
+                "Plug it back in and run vk-n52 update: the update resumes"),
+            std::string::npos);
 }
 
 // Three good receivers and a silent one: the silent one holds its own port
@@ -231,6 +313,152 @@ TEST_F(UpdateOverPtyTest, FourPortsAtOnceOneSilent) {
     SCOPED_TRACE(port);
     EXPECT_EQ(DifferencesBelowTopBlock(StopAndReadFlash(port), test::EmbeddedImage()),
               std::vector<std::uint32_t>{});
+  }
+  // The day's log holds each port's run whole, one after another, though
+  // they ran at the same time.
+  const std::vector<std::string> marks = Marks(DayLogText(), {"==== ", "outcome: "});
+  EXPECT_EQ(marks, (std::vector<std::string>{"==== ", "outcome: ", "==== ", "outcome: ", "==== ",
+                                             "outcome: ", "==== ", "outcome: "}));
+}
+
+struct StopRow {
+  const char* name;
+  int port;
+  QStringList faults;  // of the receiver
+  int signal;          // sent once standard error shows `stop_when`
+  const char* stop_when;
+  const char* state;  // what the receiver was left in
+  const char* next;   // the command printed, before " --image FILE"
+  bool resumes;       // the printed command completes the update
+};
+
+// A stop lets the exchange under way end, sends nothing more, closes the
+// port and says what each receiver was left in and what to run next; the
+// --log ends the port with it too. The command it prints goes on from there.
+TEST_F(UpdateOverPtyTest, ASignalStopsEachPortBetweenExchangesAndSaysWhatToRunNext) {
+  const std::vector<StopRow> rows = {
+      // Answers come late, so programming lasts long enough to be stopped.
+      {"Ctrl-C while programming",
+       5,
+       {"--late", "150"},
+       SIGINT,
+       "programming",
+       "The receiver waits in its flash loader with its flash erased",
+       "vk-n52 update --loader-only --port COM5",
+       true},
+      {"SIGTERM while a silent receiver is searched",
+       6,
+       {"--silent"},
+       SIGTERM,
+       "identifying",
+       "Nothing was erased or written: the receiver is as it was.",
+       "vk-n52 update --port COM6",
+       false},
+  };
+  MemoryImage image;
+  const QString image_file = SmallImageFile(image);
+  for (const StopRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartReceiver(row.port, row.faults);
+    const QString port = "COM" + QString::number(row.port);
+    const QString log = TestFile(port.toStdString() + ".log");
+    test::CliProcess cli;
+    cli.Start({"update", "--port", port, "--image", image_file, "--log", log, "--json",
+               TestFile("stopped.json")});
+    ASSERT_TRUE(cli.AwaitError(row.stop_when)) << cli.Finish(1s).err;
+    cli.Signal(row.signal);
+    const test::ProgramRun run = cli.Finish(30s);
+
+    EXPECT_EQ(run.exit_code, 13) << run.out << run.err;
+    EXPECT_EQ(run.FirstLineOfOut(), port.toStdString() + ": Stopped by the user.");
+    const std::string next = std::string(row.next) + " --image " + image_file.toStdString();
+    EXPECT_NE(run.out.find(row.state), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Next: " + next + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("vk-n52: stopping each port after its current exchange"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadJson(TestFile("stopped.json"))["ports"].toArray()[0].toObject()["outcome"],
+              "stopped");
+    const std::string log_text = test::ReadTextFile(log.toStdString());
+    EXPECT_NE(log_text.find(": outcome: Stopped by the user. after "), std::string::npos)
+        << log_text;
+    EXPECT_NE(log_text.find(": cause: Stopped while "), std::string::npos) << log_text;
+    if (!row.resumes) continue;
+
+    QStringList resume = QString::fromStdString(next).split(' ').mid(1);
+    const test::ProgramRun resumed = test::RunCli(resume);
+    EXPECT_EQ(resumed.exit_code, 0) << resumed.out << resumed.err;
+    EXPECT_EQ(test::FlashDifferences(StopAndReadFlash(row.port), image, 0x90000, 0x91FFF),
+              std::vector<std::uint32_t>{});
+  }
+}
+
+// A --json or --log file that cannot be opened ends the run at once, with the
+// system's reason, before a byte goes to the receiver.
+TEST_F(UpdateOverPtyTest, OutputFilesThatDoNotOpenEndTheRunBeforeAnythingIsSent) {
+  StartReceiver(8);
+  const std::string missing_folder = (config_.Root() / "no" / "such").string();
+  const struct {
+    const char* name;
+    QStringList options;
+    std::string error;
+  } rows[] = {
+      {"report in a missing folder",
+       {"--json", QString::fromStdString(missing_folder + "/r.json")},
+       "vk-n52: cannot write the report " + missing_folder + "/r.json: No such file or directory"},
+      {"log that is a folder",
+       {"--log", QString::fromStdString(config_.Root().string())},
+       "vk-n52: cannot write the log " + config_.Root().string() + ": Is a directory"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const test::ProgramRun run =
+        test::RunCli(QStringList{"update", "--port", "COM8"} + row.options);
+    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+    EXPECT_EQ(run.err, row.error + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(receivers_[8]->Output().find("<- "), std::string::npos) << receivers_[8]->Output();
+}
+
+// The update completes; a log that lost lines gives a status of its own, and
+// --no-log leaves the day's log alone.
+TEST_F(UpdateOverPtyTest, ALogThatCannotBeWrittenHasAStatusOfItsOwn) {
+  const std::filesystem::path local = config_.Root() / "home" / ".local";
+  const struct {
+    const char* name;
+    QStringList options;
+    bool day_log_folder_blocked;
+    int exit_code;
+    const char* error;  // on standard error; empty: none
+  } rows[] = {
+      {"--log to a full device",
+       {"--log", "/dev/full"},
+       false,
+       14,
+       "vk-n52: cannot write the log /dev/full: No space left on device\n"},
+      {"day's log folder blocked",
+       {},
+       true,
+       14,
+       "vk-n52: the day's log is incomplete: cannot create the log folder "},
+      {"--no-log", {"--no-log"}, true, 0, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(local);
+    std::filesystem::create_directories(local.parent_path());
+    if (row.day_log_folder_blocked) std::ofstream(local) << "a file where a folder goes";
+    StartReceiver(1);  // a fresh one each time
+    const test::ProgramRun run =
+        test::RunCli(QStringList{"update", "--port", "COM1"} + row.options);
+    EXPECT_EQ(run.exit_code, row.exit_code) << run.out << run.err;
+    EXPECT_EQ(run.FirstLineOfOut(), "COM1: Completed.");
+    const std::size_t error = run.err.find("vk-n52: ");
+    EXPECT_EQ(
+        error == std::string::npos ? std::string() : run.err.substr(error, std::strlen(row.error)),
+        row.error)
+        << run.err;
   }
 }
 

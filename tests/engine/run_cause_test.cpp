@@ -68,5 +68,31 @@ TEST(FailureCause, NamesThePortTheSpeedsAndWhatToTry) {
   for (const Row& row : rows) EXPECT_EQ(FailureCause(row.facts), row.expected) << row.name;
 }
 
+// Another front end sends the user to its own commands, also where the port
+// layer's cause names the window's button.
+TEST(FailureCause, InAnotherFrontEndsWords) {
+  const FrontEndWords command_line{"run vk-n52 update", "vk-n52 ports"};
+  RunFacts finish = Facts();
+  finish.receiver_answered = true;
+  finish.every_block_accepted = true;
+  RunFacts silent = Facts();
+  RunFacts vanished = Facts();
+  vanished.fault =
+      PortFault{.kind = PortFaultKind::Vanished, .port = "COM2", .device = "/dev/ttyUSB0"};
+
+  EXPECT_TRUE(FailureCause(finish, command_line)
+                  .ends_with("if it does not work, run vk-n52 update again."));
+  EXPECT_NE(FailureCause(silent, command_line).find("(vk-n52 ports shows where each port leads)"),
+            std::string::npos);
+  const std::string gone = FailureCause(vanished, command_line);
+  EXPECT_NE(gone.find("Plug it back in and run vk-n52 update: the update resumes"),
+            std::string::npos)
+      << gone;
+  for (const RunFacts& facts : {finish, silent, vanished}) {
+    EXPECT_EQ(FailureCause(facts, command_line).find("press Start"), std::string::npos);
+    EXPECT_EQ(FailureCause(facts, command_line).find("port menu"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace vk

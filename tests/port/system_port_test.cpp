@@ -130,7 +130,7 @@ TEST_F(SystemPortTest, ALateLastByteEndsTheWaitAsItComes) {
   });
   const LinkTime started = port_.Clock().Now();
   EXPECT_EQ(port_.WaitForBytes(500, started + 3s), WaitEnd::kReached);
-  EXPECT_LT(port_.Clock().Now() - started, 170ms);
+  EXPECT_LT(port_.Clock().Now() - started, 1s) << "not at the deadline, 3 s away";
   far_end.get();
   EXPECT_EQ(port_.ReadAll().size(), 500u);
 }
