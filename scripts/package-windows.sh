@@ -10,20 +10,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/lib/windows-build.sh
+
 programs=(vk-n52.exe vk-n52-update.exe)
-build=build/windows-cross
 
 fail() { echo "Windows packages: FAILED: $*" >&2; exit 1; }
 
 scripts/setup.sh
-scripts/libserialport-windows.sh
-cmake --preset windows-cross >/dev/null
-cmake --build --preset windows-cross -j "$(nproc)"
-
 # What the packages will hold, installed and stripped as CPack does it.
-stage=$build/package-stage
-rm -rf "$stage"
-cmake --install "$build" --prefix "$stage" --strip >/dev/null
+stage=$windows_build/package-stage
+build_windows_programs "$stage" || fail "the Windows programs did not build"
 
 echo "== the programs, each one file"
 for program in "${programs[@]}"; do
@@ -38,7 +34,7 @@ for program in "${programs[@]}"; do
 done
 
 echo "== cpack (ZIP and NSIS)"
-cpack_log=$build/cpack.log
+cpack_log=$windows_build/cpack.log
 cpack --preset windows >"$cpack_log" 2>&1 || { cat "$cpack_log" >&2; fail "cpack failed"; }
 mapfile -t packages < <(sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' "$cpack_log")
 zip=$(printf '%s\n' "${packages[@]}" | grep -- '-win64\.zip$') || fail "CPack made no zip"

@@ -10,9 +10,10 @@
 #   setup   the setup program installs silently (/S), the installed
 #           vk-n52.exe --version names this version, and its uninstaller
 #           removes the programs and the Start-menu entry again
-# The programs are those in the packages of scripts/package-windows.sh, which
-# runs first. A check that cannot run (no program, no package, no wine, no
-# display, no receiver) fails and says why.
+# The programs come from the cross build (preset windows-cross), installed as
+# the packages hold them; the setup check makes the packages first
+# (scripts/package-windows.sh). A check that cannot run (no program, no
+# package, no wine, no display, no receiver) fails and says why.
 #
 #   scripts/wine-checks.sh [update] [window] [setup]   (default: all three)
 #
@@ -23,6 +24,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/wine-prefix.sh
 source scripts/lib/receiver.sh
+source scripts/lib/windows-build.sh
 
 work=$PWD/build/wine-checks
 receiver=build/default/sim/pty/vk-n52-receiver
@@ -38,34 +40,39 @@ fail() { echo "wine checks: FAILED: $*" >&2; exit 1; }
 xvfb_pid=""
 openbox_pid=""
 window_pid=""
-cleanup() {
+
+# What a check leaves running when it fails half-way.
+end_check() {
   stop_receiver >/dev/null 2>&1 || true
   [[ -z "$window_pid" ]] || kill "$window_pid" 2>/dev/null || true
   unmap_com_port "$update_port"
   unmap_com_port "$window_port"
+}
+
+cleanup() {
   wine_prefix_down
   [[ -z "$openbox_pid" ]] || kill "$openbox_pid" 2>/dev/null || true
   [[ -z "$xvfb_pid" ]] || kill "$xvfb_pid" 2>/dev/null || true
 }
 
-# The programs and packages to check: the zip unpacked into $work/zip, and
-# the setup program's path in $setup.
-make_packages() {
+# The programs as the packages hold them, in $programs.
+build_programs() {
+  programs=$work/programs
+  build_windows_programs "$programs" ||
+    fail "the Windows programs did not build (the reason is above), so none can be checked"
+}
+
+# The setup program, in $setup.
+make_setup() {
   scripts/package-windows.sh | tee "$work/package.log" ||
-    fail "the Windows packages could not be made (the reason is above), so no program can be checked"
-  local zip
-  zip=$(tail -n 2 "$work/package.log" | head -n 1)
+    fail "the Windows packages could not be made (the reason is above)"
   setup=$(tail -n 1 "$work/package.log")
-  [[ "$zip" == *.zip && -f "$zip" && "$setup" == *-setup.exe && -f "$setup" ]] ||
-    fail "scripts/package-windows.sh named no zip and setup program on its last lines"
-  rm -rf "$work/zip"
-  unzip -q "$zip" -d "$work/zip"
-  programs=$(echo "$work"/zip/*/)
-  programs=${programs%/}
+  [[ "$setup" == *-setup.exe && -f "$setup" ]] ||
+    fail "scripts/package-windows.sh named no setup program on its last line"
 }
 
 require_program() {
-  [[ -f "$1" ]] || fail "$(basename "$1") is missing: the Windows packages hold no such program"
+  [[ -f "$1" ]] || fail "$(basename "$1") is missing: the windows-cross build makes no such program"
 }
 
 build_receiver() {
@@ -232,12 +239,26 @@ check_setup() {
     fail "the uninstaller left files behind: $(find "$folder" -mindepth 1 | head)"
 }
 
-# Runs check $1 and prints its time.
+# Runs check $1 in a shell of its own, so that its failure ends only that
+# check, and prints its time; a failed check's name goes into $failed.
+failed=()
 timed() {
-  local started=$SECONDS
+  local started=$SECONDS status
   echo "== wine check: $1"
-  "check_$1" "${@:2}"
-  echo "   passed in $((SECONDS - started)) s"
+  set +e
+  (
+    set -e
+    trap end_check EXIT
+    "check_$1" "${@:2}"
+  )
+  status=$?
+  set -e
+  if [[ $status -eq 0 ]]; then
+    echo "   passed in $((SECONDS - started)) s"
+  else
+    echo "   FAILED after $((SECONDS - started)) s"
+    failed+=("$1")
+  fi
 }
 
 main() {
@@ -250,7 +271,8 @@ main() {
   trap cleanup EXIT
   scripts/setup.sh
   command -v "$wine_program" >/dev/null || fail "no wine64 (scripts/setup.sh installs it)"
-  make_packages
+  build_programs
+  if [[ " ${checks[*]} " == *" setup "* ]]; then make_setup; fi
   build_receiver
   if [[ " ${checks[*]} " == *" window "* ]]; then start_display; fi
   wine_prefix_up || fail "the wine prefix could not be made"
@@ -261,6 +283,7 @@ main() {
       timed "$check"
     fi
   done
+  [[ ${#failed[@]} -eq 0 ]] || fail "${failed[*]} (of ${checks[*]})"
   echo "wine checks: passed (${checks[*]})"
 }
 
