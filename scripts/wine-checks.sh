@@ -18,8 +18,8 @@
 #   scripts/wine-checks.sh [update] [window] [setup]   (default: all three)
 #
 # Each check prints its time. One wine prefix (build/wine, shared with
-# scripts/windows-test.sh) serves every check; its first creation takes about
-# 9 s, each later start well under one.
+# scripts/windows-test.sh) serves every check; it is made once (10 to 20 s
+# here), then each program starts in well under a second.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/wine-prefix.sh
@@ -32,7 +32,7 @@ version=$(sed -n 's/^project(.* VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 update_port=12       # two digits: opened as \\.\COM12, not as COM12
 window_port=1        # the port the window checks at start-up
 window_title=VK-N52  # the window's caption
-run_seconds=180      # a whole update under wine against an unpaced receiver takes a few
+run_seconds=180      # for a whole update under wine (against an unpaced receiver: seconds)
 window_seconds=30    # for the window to appear, or to close
 
 fail() { echo "wine checks: FAILED: $*" >&2; exit 1; }
@@ -95,7 +95,8 @@ start_display() {
     sleep 0.1
   done
   [[ -s "$work/display" ]] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  DISPLAY=":$(head -n 1 "$work/display")"
+  export DISPLAY
   # A window manager draws the captions, so that the screenshots show them.
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   openbox_pid=$!

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts that drive a program against vk-n52-receiver on a
 # pseudo-terminal and then look at what it wrote into its flash.
 #

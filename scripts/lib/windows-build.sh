@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that need the Windows programs: the mingw-w64 cross
 # build (preset windows-cross, with libserialport cross-built from Debian's
 # source first), installed and stripped into a folder as the packages hold

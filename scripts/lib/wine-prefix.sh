@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run Windows programs under wine: one private
 # wine prefix (build/wine) shared by the core's tests and the wine checks,
 # created once and reused, and COM ports mapped onto pseudo-terminals.
