@@ -1,5 +1,5 @@
 // What the window says about the firmware image: the boxes of a file load and
-// of the checksum, the stand-in question before Start, and the status bar's
+// of the checksum, the test-image question, and the status bar's
 // line on which image Start writes.
 #pragma once
 
@@ -23,8 +23,8 @@ Message LoadFailureMessage(std::string_view file_name, const LoadOutcome& outcom
 Message CheckSumMessage(const MemoryImage& image, std::string_view first_text,
                         std::string_view last_text);
 
-// Asked before Start writes the stand-in to a port that is not a
-// pseudo-terminal.
+// Asked before a step erases or writes the carried test image on a port that
+// is not the simulated receiver (AsksBeforeTestImage).
 Message StandInQuestion();
 
 // The status bar's line for the image that Start writes.

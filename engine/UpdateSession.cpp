@@ -3,7 +3,7 @@
 #include "engine/About.h"
 #include "engine/CloseQuestion.h"
 #include "engine/ImageMessages.h"
-#include "engine/Version.h"
+#include "engine/TestImageRule.h"
 #include "image/CheckSum.h"
 #include "image/ImageFile.h"
 
@@ -47,29 +47,28 @@ UpdateSession::UpdateSession(SessionSeams seams)
 }
 
 void UpdateSession::Start() {
-  if (Busy()) return;
-  if (StandInNeedsConfirmation() && !messages_.Ask(StandInQuestion())) return;
-  RunExclusive("Start", [this] { service_.StartUpdate(); });
+  RunExclusive("Start", FlashEffect::kUpdates, [this] { service_.StartUpdate(); });
 }
 
 void UpdateSession::RunMacro(int index) {
-  RunExclusive("macro button " + std::to_string(index),
+  RunExclusive("macro button " + std::to_string(index), FlashEffect::kUpdates,
                [this, index] { service_.MacroUpdate(static_cast<LinkMode>(index)); });
 }
 
 void UpdateSession::RunServiceStep(Button button) {
   const ServiceStep* step = FindServiceStep(button);
   if (step == nullptr) return;
-  RunExclusive("service step " + std::string(step->name),
+  RunExclusive("service step " + std::string(step->name), step->effect,
                [this, step] { service_.RunStep(*step); });
 }
 
 void UpdateSession::RunLoaderOnlyUpdate() {
-  RunExclusive("loader-only update (R)", [this] { service_.LoaderOnlyUpdate(); });
+  RunExclusive("loader-only update (R)", FlashEffect::kUpdates,
+               [this] { service_.LoaderOnlyUpdate(); });
 }
 
 void UpdateSession::RunPortControl() {
-  RunExclusive("port-pin command (GO)", [this] { service_.PortControl(); });
+  RunExclusive("port-pin command (GO)", FlashEffect::kNone, [this] { service_.PortControl(); });
 }
 
 void UpdateSession::ShowCheckSum(std::string_view first_text, std::string_view last_text) {
@@ -100,14 +99,20 @@ std::optional<std::string> UpdateSession::DeviceOfPort(int number) const {
   return devices_.device_for_port(number);
 }
 
-bool UpdateSession::StandInNeedsConfirmation() const {
-  if (file_loaded_ || !CarriesStandInFirmware()) return false;
+// Asked on the UI thread before the run starts: a run never waits for it.
+bool UpdateSession::Confirmed(FlashEffect effect) {
   const std::optional<std::string> device = DeviceOfPort(next_port_);
-  return device && !(devices_.is_simulated_receiver && devices_.is_simulated_receiver(*device));
+  const TestImageTarget target{.effect = effect,
+                               .image_from_file = file_loaded_,
+                               .device = device,
+                               .simulated_receiver = device && devices_.is_simulated_receiver &&
+                                                     devices_.is_simulated_receiver(*device)};
+  return !AsksBeforeTestImage(target) || messages_.Ask(StandInQuestion());
 }
 
-void UpdateSession::RunExclusive(const std::string& what, std::function<void()> procedure) {
-  if (Busy()) return;
+void UpdateSession::RunExclusive(const std::string& what, FlashEffect effect,
+                                 std::function<void()> procedure) {
+  if (Busy() || !Confirmed(effect)) return;
   BeginRun(what);
   run_thread_.Start(std::move(procedure), [this] {
     EndRun();

@@ -75,7 +75,9 @@ class UpdateSession {
   UpdateSession& operator=(const UpdateSession&) = delete;
 
   // The buttons. Each starts its procedure on the run thread and returns;
-  // each does nothing while a run goes on.
+  // each does nothing while a run goes on. A button that erases or writes
+  // the carried test image on a port other than the simulated receiver asks
+  // first, and does nothing when the answer is No.
   void Start();
   // A hidden macro button: the route of LinkMode `index`.
   void RunMacro(int index);
@@ -122,16 +124,16 @@ class UpdateSession {
 
  private:
   // The port, timer and reply buffer serve one procedure at a time.
-  // `what` names the run in the log ("Start", "service step Erase").
-  void RunExclusive(const std::string& what, std::function<void()> procedure);
+  // `what` names the run in the log ("Start", "service step Erase"); a run
+  // that erases or writes asks its questions first.
+  void RunExclusive(const std::string& what, FlashEffect effect, std::function<void()> procedure);
+  // The questions before a step that changes the flash; false: answered No.
+  bool Confirmed(FlashEffect effect);
   // The port chosen, the speed option and the service code as they are when
   // a run starts serve the whole run.
   void BeginRun(const std::string& what);
   void EndRun();
   RunHeader HeaderOfRun(const std::string& what) const;
-  // True when Start would write the stand-in to a port that is not the
-  // simulated receiver's pseudo-terminal.
-  bool StandInNeedsConfirmation() const;
   void StopAndThen(UiTask close);
 
   ClosablePort port_;

@@ -26,10 +26,10 @@
 
 #include "engine/CloseQuestion.h"
 #include "engine/ImageMessages.h"
-#include "window/QtMessageBox.h"
 #include "image/FirmwareLines.h"
-#include "tests/window/WindowFixture.h"
 #include "tests/image/ImageTestSupport.h"
+#include "tests/window/WindowFixture.h"
+#include "window/QtMessageBox.h"
 
 namespace vk::test {
 namespace {
@@ -528,8 +528,9 @@ TEST_F(FormTest, StopQuestionKeepsGoingUnlessStopIsPressed) {
   }
 }
 
-// Start asks before it writes the stand-in to a port that is not the
-// simulated receiver's pseudo-terminal; a loaded file never asks.
+// Start asks before it writes the test image to a port that is not the
+// simulated receiver's pseudo-terminal; a loaded file or a port without a
+// device never asks.
 TEST_F(FormTest, StartAsksBeforeWritingTheStandInToARealPort) {
   struct Row {
     const char* name;
@@ -563,6 +564,40 @@ TEST_F(FormTest, StartAsksBeforeWritingTheStandInToARealPort) {
     EXPECT_EQ(messages_.asked.size(), row.asked ? 1u : 0u) << row.name;
     if (row.asked) EXPECT_EQ(messages_.asked[0], StandInQuestion()) << row.name;
     EXPECT_EQ(!messages_.Shown().empty(), row.ran) << row.name;
+  }
+}
+
+// Every button that erases or writes asks before the carried test image goes
+// to a port that leads to a real adapter, and sends nothing when answered
+// No; the buttons that only talk never ask. The simulated receiver's
+// pseudo-terminal never asks.
+TEST_F(FormTest, EveryButtonThatErasesOrWritesAsksBeforeTheTestImage) {
+  struct Row {
+    const char* control;
+    bool changes_flash;
+  };
+  const Row rows[] = {
+      {"cmdStart", true},   {"Command3", true},  {"cmdMacro_0", true}, {"cmdMacro_1", true},
+      {"cmdMacro_2", true}, {"Command8", true},  {"Command9", true},   {"cmbErase", true},
+      {"cmbWrite", true},   {"Command7", true},  {"Command6", true},   {"Command11", false},
+      {"Command10", false}, {"Command1", false}, {"cmbEnd", false},    {"Command4", false},
+      {"Command5", false},  {"Command2", false},
+  };
+  for (const bool simulated : {false, true}) {
+    for (const Row& row : rows) {
+      const std::string name = std::string(row.control) + (simulated ? " on pts" : " on USB");
+      devices_ = {{1, simulated ? "/dev/pts/7" : "/dev/ttyUSB0"}};
+      pseudo_terminals_ = {"/dev/pts/7"};
+      Build({.start_in_loader = true});
+      messages_.answer = false;
+      Control<QPushButton>(row.control)->click();
+      FinishRun();
+      const bool asks = row.changes_flash && !simulated;
+      ASSERT_EQ(messages_.asked.size(), asks ? 1u : 0u) << name;
+      if (asks) EXPECT_EQ(messages_.asked[0], StandInQuestion()) << name;
+      const bool ran = !Host().Writes().empty() || !messages_.Shown().empty();
+      EXPECT_EQ(ran, !asks) << name;
+    }
   }
 }
 
