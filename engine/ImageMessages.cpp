@@ -1,5 +1,6 @@
 #include "engine/ImageMessages.h"
 
+#include "engine/ImageCoverage.h"
 #include "image/CheckSum.h"
 
 namespace vk {
@@ -31,9 +32,12 @@ std::string CarriedImageText(bool stand_in) {
   return stand_in ? "Test image for the simulated receiver" : "Carried firmware";
 }
 
-std::string LoadedImageText(std::string_view file_name, const LoadOutcome& outcome) {
-  return std::string(file_name) + ", " + std::to_string(outcome.record_count) + " records, sum " +
-         SumText(outcome.checksum);
+std::string LoadedImageText(std::string_view file_name, const LoadOutcome& outcome,
+                            const MemoryImage& image) {
+  std::string text = std::string(file_name) + ", " + std::to_string(outcome.record_count) +
+                     " records, sum " + SumText(outcome.checksum);
+  if (const std::optional<AddressRange> range = DataRange(image)) text += ", " + RangeText(*range);
+  return text;
 }
 
 }  // namespace vk

@@ -29,6 +29,9 @@ Message StandInQuestion();
 
 // The status bar's line for the image that Start writes.
 std::string CarriedImageText(bool stand_in);
-std::string LoadedImageText(std::string_view file_name, const LoadOutcome& outcome);
+// "good.s19, 1024 records, sum 7A0AA3F, 0x80000-0x87FFF": the file, what it
+// stored and where, read from the image it was loaded into.
+std::string LoadedImageText(std::string_view file_name, const LoadOutcome& outcome,
+                            const MemoryImage& image);
 
 }  // namespace vk

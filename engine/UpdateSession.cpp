@@ -2,6 +2,7 @@
 
 #include "engine/About.h"
 #include "engine/CloseQuestion.h"
+#include "engine/ImageCoverage.h"
 #include "engine/ImageMessages.h"
 #include "engine/TestImageRule.h"
 #include "image/CheckSum.h"
@@ -44,6 +45,7 @@ UpdateSession::UpdateSession(SessionSeams seams)
       service_(link_, flash_, run_, posted_panel_, runs_.Messages()),
       run_thread_(post_) {
   BuildStartupImage(*image_, *firmware_lines_);
+  carried_blocks_ = FilledBlocksOf(*image_);
 }
 
 void UpdateSession::Start() {
@@ -82,7 +84,8 @@ bool UpdateSession::LoadImageFile(const std::filesystem::path& path) {
   const LoadOutcome outcome = vk::LoadImageFile(path, *image_);
   if (outcome.Loaded()) {
     file_loaded_ = true;
-    image_source_ = LoadedImageText(PathText(path.filename()), outcome);
+    file_name_ = PathText(path.filename());
+    image_source_ = LoadedImageText(file_name_, outcome, *image_);
   } else {
     messages_.Show(LoadFailureMessage(PathText(path), outcome));
   }
@@ -107,7 +110,11 @@ bool UpdateSession::Confirmed(FlashEffect effect) {
                                .device = device,
                                .simulated_receiver = device && devices_.is_simulated_receiver &&
                                                      devices_.is_simulated_receiver(*device)};
-  return !AsksBeforeTestImage(target) || messages_.Ask(StandInQuestion());
+  if (AsksBeforeTestImage(target)) return messages_.Ask(StandInQuestion());
+  if (!file_loaded_ || !ErasesFlash(effect)) return true;
+  const std::optional<std::string> partial =
+      PartialImageSentence(file_name_, *image_, carried_blocks_);
+  return !partial || messages_.Ask(PartialImageQuestion(*partial));
 }
 
 void UpdateSession::RunExclusive(const std::string& what, FlashEffect effect,

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "engine/ClosableSeams.h"
+#include "engine/ImageCoverage.h"
 #include "engine/PostedSeams.h"
 #include "engine/RunRecorder.h"
 #include "engine/RunThread.h"
@@ -77,7 +78,8 @@ class UpdateSession {
   // The buttons. Each starts its procedure on the run thread and returns;
   // each does nothing while a run goes on. A button that erases or writes
   // the carried test image on a port other than the simulated receiver asks
-  // first, and does nothing when the answer is No.
+  // first; one that erases the flash for a loaded file that leaves empty a
+  // block the carried firmware fills asks too. No: the button does nothing.
   void Start();
   // A hidden macro button: the route of LinkMode `index`.
   void RunMacro(int index);
@@ -147,6 +149,10 @@ class UpdateSession {
   std::unique_ptr<MemoryImage> image_;
   std::unique_ptr<FirmwareLines> firmware_lines_;
   bool file_loaded_ = false;
+  std::string file_name_;  // of the file loaded
+  // What the carried firmware fills: an image that leaves one of these
+  // blocks empty asks before the flash is erased for it.
+  FilledBlocks carried_blocks_;
   std::string image_source_;
   // What the run's thread sees of the front end.
   PostedPanelView posted_panel_;

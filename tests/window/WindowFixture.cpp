@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <fstream>
 
+#include "engine/ImageCoverage.h"
+
 namespace vk::test {
 namespace {
 
@@ -32,6 +34,11 @@ void BoxRecorder::Show(const Message& message) {
   }
   shown_.push_back(box);
   if (on_show) on_show(message);
+}
+
+bool BoxRecorder::Ask(const Message& question) {
+  asked.push_back(question);
+  return question.title == PartialImageQuestion({}).title ? partial_answer : answer;
 }
 
 std::vector<Message> BoxRecorder::Messages() const {

@@ -22,10 +22,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "engine/CloseQuestion.h"
+#include "engine/ImageCoverage.h"
 #include "engine/ImageMessages.h"
+#include "engine/TestImageRule.h"
 #include "image/FirmwareLines.h"
 #include "tests/image/ImageTestSupport.h"
 #include "tests/window/WindowFixture.h"
@@ -374,8 +378,8 @@ TEST_F(FormTest, FileDroppedAnywhereOnTheWindowReplacesTheImageAndShowsIt) {
                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0A}));
   // 0x01 + 0x02 + 0x0A and 0xFF in every other cell of the flash.
   const std::int32_t sum = 0xFF * (0x80000 - 3) + 0x0D;
-  EXPECT_EQ(Window().ImageSourceText(),
-            QString("anywhere.mot, 2 records, sum %1").arg(QString::number(sum, 16).toUpper()));
+  EXPECT_EQ(Window().ImageSourceText(), QString("anywhere.mot, 2 records, sum %1, 0x80000-0x8001F")
+                                            .arg(QString::number(sum, 16).toUpper()));
   EXPECT_EQ(Control<QLabel>("imageSource")->toolTip(), Window().ImageSourceText());
 }
 
@@ -561,44 +565,85 @@ TEST_F(FormTest, StartAsksBeforeWritingTheStandInToARealPort) {
     messages_.answer = row.answer;
     Window().cmdStart_Click();
     FinishRun();
-    EXPECT_EQ(messages_.asked.size(), row.asked ? 1u : 0u) << row.name;
-    if (row.asked) EXPECT_EQ(messages_.asked[0], StandInQuestion()) << row.name;
+    EXPECT_EQ(std::ranges::count(messages_.asked, StandInQuestion()), row.asked ? 1 : 0)
+        << row.name;
     EXPECT_EQ(!messages_.Shown().empty(), row.ran) << row.name;
   }
 }
 
-// Every button that erases or writes asks before the carried test image goes
-// to a port that leads to a real adapter, and sends nothing when answered
-// No; the buttons that only talk never ask. The simulated receiver's
-// pseudo-terminal never asks.
-TEST_F(FormTest, EveryButtonThatErasesOrWritesAsksBeforeTheTestImage) {
+// A 32 KB file from the flash's start: 1024 records of 32 bytes.
+std::string ThirtyTwoKilobytes() {
+  std::string file;
+  for (int record = 0; record < 1024; ++record) {
+    char address[8];
+    std::snprintf(address, sizeof address, "%06X", 0x80000 + record * 32);
+    std::string data;
+    for (int byte = 0; byte < 32; ++byte) data += record % 2 == 0 ? "5A" : "A5";
+    file += test::SLine('2', address, data) + "\r\n";
+  }
+  return file;
+}
+
+// The questions before a button's run, over every button that runs one:
+// a button that erases or writes asks before the carried test image goes to
+// a port that leads to a real adapter (never to the simulated receiver's
+// pseudo-terminal); one that erases asks before a file that leaves blocks
+// empty. Answered No, nothing goes out; buttons that only talk never ask.
+TEST_F(FormTest, ButtonsThatEraseOrWriteAskFirst) {
   struct Row {
     const char* control;
-    bool changes_flash;
+    FlashEffect effect;
   };
+  using enum FlashEffect;
   const Row rows[] = {
-      {"cmdStart", true},   {"Command3", true},  {"cmdMacro_0", true}, {"cmdMacro_1", true},
-      {"cmdMacro_2", true}, {"Command8", true},  {"Command9", true},   {"cmbErase", true},
-      {"cmbWrite", true},   {"Command7", true},  {"Command6", true},   {"Command11", false},
-      {"Command10", false}, {"Command1", false}, {"cmbEnd", false},    {"Command4", false},
-      {"Command5", false},  {"Command2", false},
+      {"cmdStart", kUpdates},   {"Command3", kUpdates},   {"cmdMacro_0", kUpdates},
+      {"cmdMacro_1", kUpdates}, {"cmdMacro_2", kUpdates}, {"Command8", kErases},
+      {"Command9", kWrites},    {"cmbErase", kErases},    {"cmbWrite", kWrites},
+      {"Command7", kErases},    {"Command6", kWrites},    {"Command11", kNone},
+      {"Command10", kNone},     {"Command1", kNone},      {"cmbEnd", kNone},
+      {"Command4", kNone},      {"Command5", kNone},      {"Command2", kNone},
   };
-  for (const bool simulated : {false, true}) {
+  struct Condition {
+    const char* name;
+    bool real_adapter;  // COM1 opens a USB adapter, else the simulated receiver
+    bool partial_file;  // the 32 KB file is loaded
+  };
+  const Condition conditions[] = {{"test image, USB adapter", true, false},
+                                  {"test image, simulated receiver", false, false},
+                                  {"32 KB file, simulated receiver", false, true}};
+  const QString file = WriteFile("good.s19", ThirtyTwoKilobytes());
+  const Message partial = PartialImageQuestion(
+      "good.s19 fills 32 of the 508 blocks, 0x80000-0x87FFF. The other 476 blocks will be left "
+      "erased: the receiver will not start from them. Write it anyway?");
+  for (const Condition& condition : conditions) {
     for (const Row& row : rows) {
-      const std::string name = std::string(row.control) + (simulated ? " on pts" : " on USB");
-      devices_ = {{1, simulated ? "/dev/pts/7" : "/dev/ttyUSB0"}};
+      const std::string name = std::string(row.control) + ", " + condition.name;
+      devices_ = {{1, condition.real_adapter ? "/dev/ttyUSB0" : "/dev/pts/7"}};
       pseudo_terminals_ = {"/dev/pts/7"};
       Build({.start_in_loader = true});
+      if (condition.partial_file) {
+        DropFile(Control<QWidget>("cmdStart"), file);
+        ASSERT_TRUE(messages_.Shown().empty()) << name;
+      }
       messages_.answer = false;
+      messages_.partial_answer = false;
       Control<QPushButton>(row.control)->click();
       FinishRun();
-      const bool asks = row.changes_flash && !simulated;
-      ASSERT_EQ(messages_.asked.size(), asks ? 1u : 0u) << name;
-      if (asks) EXPECT_EQ(messages_.asked[0], StandInQuestion()) << name;
+      std::vector<Message> expected;
+      if (condition.real_adapter && ChangesFlash(row.effect)) expected = {StandInQuestion()};
+      if (condition.partial_file && ErasesFlash(row.effect)) expected = {partial};
+      EXPECT_EQ(messages_.asked, expected) << name;
       const bool ran = !Host().Writes().empty() || !messages_.Shown().empty();
-      EXPECT_EQ(ran, !asks) << name;
+      EXPECT_EQ(ran, expected.empty()) << name;
     }
   }
+}
+
+// The status bar names the loaded file with its records, sum and range.
+TEST_F(FormTest, StatusBarShowsTheLoadedFilesRange) {
+  DropFile(Control<QWidget>("cmdStart"), WriteFile("good.s19", ThirtyTwoKilobytes()));
+  EXPECT_TRUE(Window().ImageSourceText().startsWith("good.s19, 1024 records, sum "));
+  EXPECT_TRUE(Window().ImageSourceText().endsWith(", 0x80000-0x87FFF"));
 }
 
 }  // namespace
