@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/LineText.h"
 #include "engine/MessageBox.h"
 #include "image/LoadOutcome.h"
 #include "image/MemoryImage.h"
@@ -28,10 +29,10 @@ Message CheckSumMessage(const MemoryImage& image, std::string_view first_text,
 Message StandInQuestion();
 
 // The status bar's line for the image that Start writes.
-std::string CarriedImageText(bool stand_in);
+LineText CarriedImageLine(bool stand_in);
 // "good.s19, 1024 records, sum 7A0AA3F, 0x80000-0x87FFF": the file, what it
 // stored and where, read from the image it was loaded into.
-std::string LoadedImageText(std::string_view file_name, const LoadOutcome& outcome,
-                            const MemoryImage& image);
+LineText LoadedImageLine(std::string_view file_name, const LoadOutcome& outcome,
+                         const MemoryImage& image);
 
 }  // namespace vk

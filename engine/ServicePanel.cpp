@@ -77,9 +77,12 @@ void ServicePanel::MacroUpdate(LinkMode mode) {
   ReportOutcome(run_.RunUpdate(mode), messages_, panel_);
 }
 
+// The write steps stay enabled and show the hourglass, and the bar shows
+// how far the writing has got.
 void ServicePanel::RunStep(const ServiceStep& step) {
   if (step.shows_hourglass) {
     panel_.SetBusyPointer(true);
+    panel_.ShowProgressFromMinimum();
   } else {
     panel_.SetButtonEnabled(step.button, false);
   }
@@ -87,6 +90,7 @@ void ServicePanel::RunStep(const ServiceStep& step) {
   messages_.Show(result == step.success_value ? SuccessMessage(step.success_text)
                                               : FailureMessage(step.failure_text));
   if (step.shows_hourglass) {
+    panel_.HideProgress();
     panel_.SetBusyPointer(false);
   } else {
     panel_.SetButtonEnabled(step.button, true);

@@ -30,7 +30,8 @@ struct ServiceStep {
   ReplyCode success_value;
   std::string_view success_text;
   std::string_view failure_text;
-  // The write steps stay enabled and show the hourglass instead.
+  // The write steps keep their button enabled and show the hourglass and
+  // the progress bar instead.
   bool shows_hourglass;
 };
 

@@ -1,9 +1,10 @@
 #include "engine/UpdateSession.h"
 
-#include "engine/About.h"
 #include "engine/CloseQuestion.h"
+#include "engine/HelpMessages.h"
 #include "engine/ImageCoverage.h"
 #include "engine/ImageMessages.h"
+#include "engine/NextRunLine.h"
 #include "engine/TestImageRule.h"
 #include "image/CheckSum.h"
 #include "image/ImageFile.h"
@@ -30,7 +31,7 @@ UpdateSession::UpdateSession(SessionSeams seams)
       run_ended_(std::move(seams.run_ended)),
       image_(std::make_unique<MemoryImage>()),
       firmware_lines_(std::make_unique<FirmwareLines>()),
-      image_source_(CarriedImageText(CarriesStandInFirmware())),
+      image_line_(CarriedImageLine(CarriesStandInFirmware())),
       posted_panel_(panel_, post_),
       posted_widgets_(seams.widgets, post_),
       posted_messages_(messages_, post_),
@@ -38,8 +39,8 @@ UpdateSession::UpdateSession(SessionSeams seams)
       link_(port_, timer_),
       flash_(link_, *image_),
       runs_(posted_widgets_, posted_messages_, seams.clock, log_folder_,
-            [post = post_, show = std::move(seams.show_run_status)](const std::string& text) {
-              if (show) post([show, text] { show(text); });
+            [post = post_, show = std::move(seams.show_run_status)](const LineText& line) {
+              if (show) post([show, line] { show(line); });
             }),
       run_(link_, flash_, runs_.Events()),
       service_(link_, flash_, run_, posted_panel_, runs_.Messages()),
@@ -85,7 +86,7 @@ bool UpdateSession::LoadImageFile(const std::filesystem::path& path) {
   if (outcome.Loaded()) {
     file_loaded_ = true;
     file_name_ = PathText(path.filename());
-    image_source_ = LoadedImageText(file_name_, outcome, *image_);
+    image_line_ = LoadedImageLine(file_name_, outcome, *image_);
   } else {
     messages_.Show(LoadFailureMessage(PathText(path), outcome));
   }
@@ -94,7 +95,13 @@ bool UpdateSession::LoadImageFile(const std::filesystem::path& path) {
 }
 
 void UpdateSession::ShowAbout(std::string_view toolkit) {
-  messages_.Show(AboutMessage({image_source_, std::string(toolkit), PathText(log_folder_)}));
+  messages_.Show(AboutMessage({image_line_.full, std::string(toolkit), PathText(log_folder_)}));
+}
+
+void UpdateSession::ShowLogFolder() { messages_.Show(LogFolderMessage(PathText(log_folder_))); }
+
+LineText UpdateSession::NextRunLine() const {
+  return vk::NextRunLine(next_port_, DeviceOfPort(next_port_), panel_.SelectedSpeed());
 }
 
 std::optional<std::string> UpdateSession::DeviceOfPort(int number) const {
@@ -133,16 +140,20 @@ void UpdateSession::BeginRun(const std::string& what) {
   link_.SetPort(MenuPortName(run_port_));
   link_.SetSpeed(panel_.SelectedSpeed());
   flash_.SetServiceCode(panel_.PinText());
+  panel_.SetRunning(true);
   port_.BeginRun();
   runs_.Begin(HeaderOfRun(what), [this] { return port_.RunFault(); });
 }
 
-void UpdateSession::EndRun() { runs_.End(); }
+void UpdateSession::EndRun() {
+  runs_.End();
+  panel_.SetRunning(false);
+}
 
 RunHeader UpdateSession::HeaderOfRun(const std::string& what) const {
   RunHeader header{.what = what,
                    .tool = tool_,
-                   .image = image_source_,
+                   .image = image_line_.full,
                    .port = MenuPortName(run_port_),
                    .device = DeviceOfPort(run_port_).value_or(""),
                    .device_details = {}};

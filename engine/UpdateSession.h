@@ -20,6 +20,7 @@
 
 #include "engine/ClosableSeams.h"
 #include "engine/ImageCoverage.h"
+#include "engine/LineText.h"
 #include "engine/PostedSeams.h"
 #include "engine/RunRecorder.h"
 #include "engine/RunThread.h"
@@ -60,7 +61,7 @@ struct SessionSeams {
   std::string tool;
   DeviceLookups devices;
   // Every change of the run's status line ("Block 3/508, 1:20 left").
-  std::function<void(const std::string&)> show_run_status;
+  std::function<void(const LineText&)> show_run_status;
   // After every run, once its last box has closed.
   UiTask run_ended;
 };
@@ -95,13 +96,19 @@ class UpdateSession {
   // Loads a dropped file in place of the image; a failed load shows its box
   // and leaves the image as it was. Ignored during a run: false.
   bool LoadImageFile(const std::filesystem::path& path);
-  // The status bar's text for the image that Start writes.
-  const std::string& ImageSourceText() const { return image_source_; }
+  // The status bar's line for the image that Start writes.
+  const LineText& ImageSourceLine() const { return image_line_; }
+  const std::string& ImageSourceText() const { return image_line_.full; }
+  // The status bar's line on the next run's port and the service steps'
+  // speed, as they are now.
+  LineText NextRunLine() const;
   const MemoryImage& Image() const { return *image_; }
   // The About box; `toolkit` names what the front end runs on
   // ("Qt 6.4.2 (built with 6.4.2)").
   void ShowAbout(std::string_view toolkit);
   const std::filesystem::path& LogFolder() const { return log_folder_; }
+  // The box with the log folder's path, where no file manager opens it.
+  void ShowLogFolder();
 
   // The port menu: the next run opens `number`; a run going on keeps its own.
   void ChoosePort(int number) { next_port_ = number; }
@@ -153,7 +160,7 @@ class UpdateSession {
   // What the carried firmware fills: an image that leaves one of these
   // blocks empty asks before the flash is erased for it.
   FilledBlocks carried_blocks_;
-  std::string image_source_;
+  LineText image_line_;
   // What the run's thread sees of the front end.
   PostedPanelView posted_panel_;
   PostedEvents posted_widgets_;

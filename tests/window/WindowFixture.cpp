@@ -73,7 +73,10 @@ void WindowFixture::Build(sim::ReceiverOptions options, int receiver_port) {
                   },
                   [this](const std::string& device) { return pseudo_terminals_.contains(device); },
                   log_folder_,
-                  [this](const QString& folder) { opened_folders_ << folder; }};
+                  [this](const QString& folder) {
+                    opened_folders_ << folder;
+                    return folder_opener_answers_;
+                  }};
   window_ = std::make_unique<frmMain>(std::move(seams));
   messages_.Watch(window_.get());
 }

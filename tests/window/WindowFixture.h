@@ -110,6 +110,7 @@ class WindowFixture : public ::testing::Test {
   QTemporaryDir data_folder_;
   QString log_folder_ = data_folder_.filePath(QStringLiteral("logs"));
   QStringList opened_folders_;  // what "Show log folder" asked to open
+  bool folder_opener_answers_ = true;
   std::map<int, std::string> devices_;
   std::set<std::string> pseudo_terminals_;
 

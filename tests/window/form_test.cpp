@@ -16,9 +16,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -27,6 +29,7 @@
 #include <fstream>
 
 #include "engine/CloseQuestion.h"
+#include "engine/HelpMessages.h"
 #include "engine/ImageCoverage.h"
 #include "engine/ImageMessages.h"
 #include "engine/TestImageRule.h"
@@ -73,9 +76,11 @@ const Placement kLayout[] = {
     {"txtPinNumber", Twips(1200, 240, 1095, 375)}, {"Command2", Twips(1200, 720, 1095, 495)},
 };
 
-// The seven controls that the fifth double-click on the status box shows.
+// What the fifth double-click on the status box shows: the seven service
+// controls, and the speed option's frame with its options, in layout order.
 const QStringList kRevealed = {"Command11",   "Command8", "Command9", "Command10",
-                               "cmdCheckSum", "txtCsStt", "txtCsStp"};
+                               "cmdCheckSum", "txtCsStt", "txtCsStp", "Frame1",
+                               "optBPS_0",    "optBPS_1", "optBPS_2"};
 
 class FormTest : public WindowFixture {
  protected:
@@ -239,7 +244,7 @@ TEST_F(FormTest, PortItemsNameTheirDeviceWhenTheMenuOpens) {
   EXPECT_EQ(menu->actions().at(0)->toolTip(), "COM1 opens /dev/pts/4");
 }
 
-TEST_F(FormTest, FifthDoubleClickRevealsTheSevenServiceControls) {
+TEST_F(FormTest, FifthDoubleClickRevealsTheServiceControlsAndTheSpeedOption) {
   ShowWindow();
   for (int click = 1; click <= 4; ++click) DoubleClickStatusBox();
   EXPECT_EQ(VisibleControls(), QStringList({"Label1", "cmdStart"}));
@@ -290,9 +295,18 @@ TEST_F(FormTest, HelpMenuShowsTheLogFolderAndTellsAboutTheTool) {
 
   // The folder is made when missing, so the file manager has something to open.
   ASSERT_FALSE(QDir(log_folder_).exists());
+  messages_.Clear();
   Control<QAction>("mnuShowLogFolder")->trigger();
   EXPECT_EQ(opened_folders_, QStringList{log_folder_});
   EXPECT_TRUE(QDir(log_folder_).exists());
+  EXPECT_TRUE(messages_.Shown().empty());
+
+  // Where no file manager answers, a box gives the path to copy.
+  folder_opener_answers_ = false;
+  Control<QAction>("mnuShowLogFolder")->trigger();
+  EXPECT_EQ(messages_.Messages(),
+            std::vector<Message>{LogFolderMessage(log_folder_.toStdString())});
+  EXPECT_EQ(messages_.Messages()[0].text, log_folder_.toStdString());
 }
 
 // Opening a menu takes the keyboard focus; once it closes, Space presses
@@ -431,8 +445,10 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QList<QMessageBox::StandardButton> buttons;
   QStringList button_texts;  // sorted
+  QStringList buttons_with_icons;
   QMessageBox::StandardButton default_button = QMessageBox::NoButton;
   bool modal = false;
+  bool selectable = false;  // the text can be selected and copied
   int width = 0;
 };
 
@@ -451,12 +467,14 @@ SeenBox Watch(ShowBox show_box, QMessageBox::StandardButton press) {
     for (QAbstractButton* button : box->buttons()) {
       seen.buttons << box->standardButton(button);
       seen.button_texts << button->text();
+      if (!button->icon().isNull()) seen.buttons_with_icons << button->text();
     }
     seen.button_texts.sort();
     if (box->defaultButton() != nullptr) {
       seen.default_button = box->standardButton(box->defaultButton());
     }
     seen.modal = box->isModal();
+    seen.selectable = box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
     seen.width = box->width();
     box->button(press)->click();
     closer.stop();
@@ -493,6 +511,7 @@ TEST_F(FormTest, MessageBoxShowsTextTitleIconAndOneOkButton) {
     EXPECT_EQ(seen.icon, row.icon) << row.message.text;
     EXPECT_EQ(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     EXPECT_TRUE(seen.modal) << row.message.text;
+    EXPECT_TRUE(seen.selectable) << row.message.text;
     const QFontMetrics title_font(QApplication::font("QMdiSubWindowTitleBar"));
     EXPECT_GT(seen.width, title_font.horizontalAdvance(seen.title) + 100) << row.message.title;
   }
@@ -514,10 +533,31 @@ TEST_F(FormTest, QuestionOffersYesAndNoWithNoAsTheDefault) {
   EXPECT_TRUE(answer);
 }
 
+// A style that puts its icons on the buttons of a box, as desktop themes do.
+class IconButtonsStyle : public QProxyStyle {
+ public:
+  IconButtonsStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
 // Closing during a write: "Stop" and "Keep going", and the user's Enter or
-// Escape keeps going.
+// Escape keeps going. Under a theme that puts icons on Yes and No, neither
+// caption carries one: "Stop" confirms nothing, "Keep going" refuses
+// nothing.
 TEST_F(FormTest, StopQuestionKeepsGoingUnlessStopIsPressed) {
+  const QString style = QApplication::style()->name();
+  QApplication::setStyle(new IconButtonsStyle);
   QtMessageBox boxes(&Window());
+  const SeenBox plain = Watch(
+      [&] {
+        boxes.Ask({"Write it anyway?", "Test image"});
+      },
+      QMessageBox::No);
+  EXPECT_EQ(plain.buttons_with_icons.size(), 2);  // the theme does draw icons
   for (const QMessageBox::StandardButton pressed : {QMessageBox::No, QMessageBox::Yes}) {
     bool stop = pressed != QMessageBox::Yes;
     const SeenBox seen = Watch(
@@ -529,7 +569,9 @@ TEST_F(FormTest, StopQuestionKeepsGoingUnlessStopIsPressed) {
     EXPECT_EQ(seen.text.toStdString(), StopWritingQuestion().text);
     EXPECT_EQ(seen.default_button, QMessageBox::No);
     EXPECT_EQ(seen.button_texts, QStringList({"Keep going", "Stop"}));
+    EXPECT_EQ(seen.buttons_with_icons, QStringList());
   }
+  QApplication::setStyle(style);
 }
 
 // Start asks before it writes the test image to a port that is not the
