@@ -10,7 +10,7 @@ namespace vk::cli {
 std::variant<LoadedImage, std::string> LoadImage(const std::filesystem::path& file) {
   LoadedImage loaded{std::make_unique<MemoryImage>(), false, {}, {}};
   loaded.outcome = LoadImageFile(file, *loaded.image);
-  loaded.text = LoadedImageText(file.string(), loaded.outcome);
+  loaded.text = LoadedImageLine(file.string(), loaded.outcome, *loaded.image).full;
   if (loaded.outcome.Loaded()) return loaded;
   return LoadFailureMessage(file.string(), loaded.outcome).text + "\n  " +
          DescribeFailure(loaded.outcome);
@@ -21,7 +21,7 @@ LoadedImage CarriedImage() {
   auto lines = std::make_unique<FirmwareLines>();
   BuildStartupImage(*carried.image, *lines);
   carried.text =
-      CarriedImageText(carried.stand_in) + ", sum " +
+      CarriedImageLine(carried.stand_in).full + ", sum " +
       SumText(RangeCheckSum(*carried.image, MemoryImage::kFirstAddress, MemoryImage::kLastAddress));
   return carried;
 }

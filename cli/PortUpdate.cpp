@@ -101,7 +101,9 @@ void LogEnd(RunWatcher& recorder, const PortReport& report, StatusSink& sink) {
   recorder.End(outcome_lines, report.cause);
   std::string outcome;
   for (const std::string& line : outcome_lines) outcome += (outcome.empty() ? "" : " / ") + line;
-  for (const std::string& line : EndLines(outcome, report.cause, report.duration)) sink.Log(line);
+  for (const std::string& line :
+       EndLines({.outcome = outcome, .cause = report.cause, .taken = report.duration}))
+    sink.Log(line);
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ bool PostedMessageBox::Ask(const Message& question) {
 void PostedPanelView::SetButtonEnabled(Button button, bool enabled) {
   post_([this, button, enabled] { target_.SetButtonEnabled(button, enabled); });
 }
+void PostedPanelView::SetRunning(bool running) {
+  post_([this, running] { target_.SetRunning(running); });
+}
 void PostedPanelView::SetBusyPointer(bool busy) {
   post_([this, busy] { target_.SetBusyPointer(busy); });
 }
@@ -61,6 +64,9 @@ std::string PostedPanelView::PinText() const {
 }
 PinRequest PostedPanelView::SelectedPinRequest() const {
   return CallOnUi(post_, [&] { return target_.SelectedPinRequest(); });
+}
+LineSpeed PostedPanelView::SelectedSpeed() const {
+  return CallOnUi(post_, [&] { return target_.SelectedSpeed(); });
 }
 
 }  // namespace vk

@@ -47,6 +47,7 @@ class PostedPanelView final : public PanelView {
   PostedPanelView(PanelView& target, PostToUi post) : target_(target), post_(std::move(post)) {}
 
   void SetButtonEnabled(Button button, bool enabled) override;
+  void SetRunning(bool running) override;
   void SetBusyPointer(bool busy) override;
   void ShowProgressFromMinimum() override;
   void HideProgress() override;
@@ -54,6 +55,7 @@ class PostedPanelView final : public PanelView {
   void SetPortReplyText(const std::string& text) override;
   std::string PinText() const override;
   PinRequest SelectedPinRequest() const override;
+  LineSpeed SelectedSpeed() const override;
 
  private:
   PanelView& target_;

@@ -2,13 +2,16 @@
 // tool, the image and the port with its device, then one line per exchange
 // and retry as the engine reports them, then the outcome with its cause and
 // the time taken. Writing never disturbs the run: a log that cannot be
-// written loses its lines, nothing else.
+// written loses its lines, and the run only keeps why, for the front end to
+// say.
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/LineText.h"
 #include "engine/LogFile.h"
 
 namespace vk {
@@ -22,11 +25,18 @@ struct RunHeader {
   std::string device_details;  // description, USB ids and serial number, when known
 };
 
+// How a run ended, as its last lines say it.
+struct RunEnding {
+  std::string outcome;   // the boxes' first paragraphs, or how the user stopped it
+  std::string cause;     // the failure box's second paragraph; empty for none
+  std::string receiver;  // the state the receiver was left in, when not plain
+  std::chrono::microseconds taken{0};
+};
+
 // The header's lines and the end's lines, for a log kept elsewhere in the
 // same words (a command line's own log file).
 std::vector<std::string> HeaderLines(const RunHeader& header);
-std::vector<std::string> EndLines(const std::string& outcome, const std::string& cause,
-                                  std::chrono::microseconds taken);
+std::vector<std::string> EndLines(const RunEnding& ending);
 
 class RunLog {
  public:
@@ -35,10 +45,17 @@ class RunLog {
   // Prunes old days first, so a long-lived window keeps the folder small.
   void Begin(const RunHeader& header);
   void Write(const std::string& line);
-  void End(const std::string& outcome, const std::string& cause, std::chrono::microseconds taken);
+  void End(const RunEnding& ending);
+  // Why a line of this run could not be written; nullopt while all went in.
+  const std::optional<std::string>& Trouble() const { return trouble_; }
 
  private:
   LogFile& file_;
+  std::optional<std::string> trouble_;
 };
+
+// The status bar's line on a log that lost lines ("Run log not written:
+// cannot write ..."); an empty line when nothing was lost.
+LineText LogTroubleLine(const std::optional<std::string>& trouble);
 
 }  // namespace vk

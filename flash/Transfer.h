@@ -32,7 +32,10 @@ class Transfer {
   // still on its way arrive and drop it.
   void BeforeResend();
 
-  int LastBytesOut() const { return last_bytes_out_; }
+  // The bytes the port took since StartCounting(): what really left, also
+  // when the port failed half-way through a packet.
+  void StartCounting() { bytes_out_ = 0; }
+  int BytesOut() const { return bytes_out_; }
 
  private:
   void CollectPiece(Bytes& reply, int piece);
@@ -41,7 +44,7 @@ class Transfer {
   void RequireOpenPort();
 
   RadioLink& link_;
-  int last_bytes_out_ = 0;
+  int bytes_out_ = 0;
 };
 
 }  // namespace vk

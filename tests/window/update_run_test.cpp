@@ -245,9 +245,11 @@ TEST_F(UpdateDriverTest, TextRouteReportsThroughItsBoxOnly) {
   FinishRun();
   const Message written{"FLASH Memory writing completed.", "OK", kPlainMessage};
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{written});
-  // The macro buttons leave the Start button and the bar alone.
-  EXPECT_TRUE(messages_.Shown()[0].start_enabled);
+  // The macro buttons leave the bar alone; Start waits with every other
+  // button until the run has ended.
   EXPECT_FALSE(messages_.Shown()[0].bar_visible);
+  EXPECT_FALSE(messages_.Shown()[0].start_enabled);
+  EXPECT_TRUE(Control<QPushButton>("cmdStart")->isEnabled());
 }
 
 TEST_F(UpdateDriverTest, MacroTwoRunsTheSwitchedLoaderRoute) {
@@ -356,10 +358,10 @@ TEST(StartRunEvents, TellEveryPhaseAndExchange) {
   EXPECT_TRUE(rig.events.loader_speeds.empty());
   EXPECT_EQ(rig.events.steps,
             (std::vector{FlashStep::kErase, FlashStep::kProgram, FlashStep::kFinish}));
-  EXPECT_EQ(
-      rig.events.ExchangeNames(),
-      (std::vector<std::string>{"identify", "identify", "switch to loader", "erase packet",
-                                "program block 0x8000", "program block 0x9000", "finish packet"}));
+  EXPECT_EQ(rig.events.ExchangeNames(),
+            (std::vector<std::string>{"identify", "identify", "switch to loader", "erase packet",
+                                      "program block 0x80000", "program block 0x90000",
+                                      "finish packet"}));
   EXPECT_EQ(rig.link.Settings().speed, LineSpeed::k38400);
 
   const ExchangeRecord& silent = rig.events.exchanges[0];
@@ -398,7 +400,7 @@ TEST(StartRunEvents, RefusedBlockCountsItsAttempts) {
   EXPECT_EQ(run.RunUpdate(LinkMode::kLoaderOnly), Outcome::kCompleted);
   std::vector<std::pair<int, ReplyCode>> attempts;
   for (const ExchangeRecord& exchange : refused.events.exchanges) {
-    if (exchange.name == "program block 0x8000")
+    if (exchange.name == "program block 0x80000")
       attempts.emplace_back(exchange.attempt, exchange.result);
   }
   EXPECT_EQ(attempts,
