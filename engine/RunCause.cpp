@@ -1,7 +1,13 @@
 #include "engine/RunCause.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace vk {
 namespace {
+
+// Garbled bytes beyond these are not spelled out.
+constexpr std::size_t kBytesShown = 12;
 
 // "9600, 38400 and 57600 bit/s".
 std::string SpeedList(const std::vector<int>& speeds) {
@@ -38,6 +44,35 @@ std::string SilentReceiver(const RunFacts& facts, const FrontEndWords& words) {
          " shows where each port leads).";
 }
 
+// Printable text in quotes; anything else as hexadecimal bytes.
+std::string WhatArrived(const std::string& heard) {
+  const bool text = std::ranges::all_of(heard, [](char c) {
+    return c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F);
+  });
+  if (text) {
+    std::string shown;
+    for (char c : heard) shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    return "an answer of another kind of device, \"" + shown + "\"";
+  }
+  std::string bytes;
+  for (std::size_t at = 0; at < heard.size() && at < kBytesShown; ++at) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(heard[at]));
+    bytes += (at == 0 ? "" : " ") + std::string(hex);
+  }
+  if (heard.size() > kBytesShown) bytes += " ...";
+  return std::to_string(heard.size()) + " garbled bytes (" + bytes + ")";
+}
+
+std::string NotAVkN52(const RunFacts& facts, const FrontEndWords& words) {
+  return "Identification at " + std::to_string(facts.identification_speed) + " bit/s on " +
+         PortAndDevice(facts) + " got " + WhatArrived(facts.identification_heard) +
+         ", not a VK-N52's answer. Check that " + facts.port +
+         " is the receiver's adapter and not another device (" + std::string(words.port_list) +
+         " shows where each port leads), and that nothing else shares the line; then " +
+         std::string(words.start) + " again.";
+}
+
 std::string FinishFailed(const RunFacts& facts, const FrontEndWords& words) {
   return "Every block was written and accepted on " + PortAndDevice(facts) +
          ", but the loader's finish was not acknowledged. The receiver may already have "
@@ -60,6 +95,7 @@ std::string InFrontEndWords(std::string text, const FrontEndWords& words) {
 std::string FailureCause(const RunFacts& facts, const FrontEndWords& words) {
   if (facts.fault) return InFrontEndWords(PortFaultCause(*facts.fault), words);
   if (facts.every_block_accepted) return FinishFailed(facts, words);
+  if (!facts.identification_heard.empty()) return NotAVkN52(facts, words);
   if (!facts.receiver_answered) return SilentReceiver(facts, words);
   return {};
 }

@@ -23,6 +23,11 @@ struct RunFacts {
   std::vector<int> loader_speeds;    // bit/s of the loader-only attempts
   int last_speed = 0;                // bit/s of the last exchange; 0 before any
   bool receiver_answered = false;    // any complete reply at all
+  // What the last identification heard behind its echo when it was not a
+  // VK-N52's answer (garbled bytes, another device's answer); empty when it
+  // heard nothing or a VK-N52 answered.
+  std::string identification_heard;
+  int identification_speed = 0;  // bit/s of that identification
   // The loader accepted every block of the image (the finish came next).
   bool every_block_accepted = false;
 };
@@ -35,8 +40,9 @@ struct FrontEndWords {
 };
 
 // The cause of a failed run: the port's fault in plain words; a receiver that
-// never answered (where and at which speeds it was asked, what to check); or
-// the finish failing after every block was accepted. Empty when the facts
+// never answered (where and at which speeds it was asked, what to check);
+// what came back to identification when it was no VK-N52's answer; or the
+// finish failing after every block was accepted. Empty when the facts
 // explain nothing more than the box already says.
 std::string FailureCause(const RunFacts& facts, const FrontEndWords& words = {});
 

@@ -123,6 +123,11 @@ void RunWatcher::ExchangeDone(const ExchangeRecord& exchange) {
   speed_ = exchange.speed;
   facts_.last_speed = BitsPerSecond(exchange.speed);
   if (Answered(exchange.result)) facts_.receiver_answered = true;
+  if (exchange.name == "identify") {
+    const bool vk_n52 = exchange.result == kReplyOk || exchange.result == kReplyRegionError;
+    facts_.identification_heard = vk_n52 ? std::string() : exchange.answer;
+    facts_.identification_speed = BitsPerSecond(exchange.speed);
+  }
   log_.Write(ExchangeLogLine(exchange, PortEndNow()));
 }
 

@@ -24,6 +24,9 @@ struct ExchangeRecord {
   ReplyCode result = kNoCompleteReply;
   int attempt = 1;                        // counted from 1 within its procedure
   std::chrono::microseconds duration{0};  // on the reply timer's clock
+  // What a text command's reply held after the echo, for a cause that says
+  // what arrived; empty for loader packets.
+  std::string answer = {};
 };
 
 enum class FlashStep { kErase, kProgram, kFinish, kTextErase, kTextWrite, kTextEnd };

@@ -36,6 +36,13 @@ constexpr std::array<TextCommand, 3> kOpenLink = {{
 constexpr TextCommand kPortControl = {"port control", "QZ~P", 8, 14, SpeedSet::kTwoSpeeds};
 constexpr std::array<char, 4> kPinDigits = {'0', '1', '2', '3'};
 
+// The reply's bytes behind the echo of `echoed` bytes; none when nothing
+// arrived in this exchange.
+std::string AnswerAfterEcho(const Bytes& reply, std::size_t echoed, std::optional<int> count) {
+  if (!count || *count == 0 || reply.size() <= echoed) return {};
+  return std::string(reply.begin() + static_cast<long>(echoed), reply.end());
+}
+
 // One exchange of `command` sent as `text`; the count, or nullopt on a port
 // failure. `judge` turns a complete reply into the result; the exchange is
 // recorded with it.
@@ -56,7 +63,8 @@ ReplyCode Exchange(RadioLink& link, const TextCommand& command, const std::strin
                               .bytes_in = count.value_or(0),
                               .result = result,
                               .attempt = attempt,
-                              .duration = link.Timer().Now() - started});
+                              .duration = link.Timer().Now() - started,
+                              .answer = AnswerAfterEcho(link.ReplyBuffer(), text.size(), count)});
   return result;
 }
 

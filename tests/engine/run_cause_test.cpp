@@ -39,6 +39,14 @@ TEST(FailureCause, NamesThePortTheSpeedsAndWhatToTry) {
   no_device.device.clear();
   no_device.identify_speeds = {9600};
 
+  RunFacts other_device = Facts();  // a framed answer, but not a VK-N52's
+  other_device.receiver_answered = true;
+  other_device.identification_heard = "\r\nXY\r\n";
+  other_device.identification_speed = 9600;
+
+  RunFacts noise = other_device;  // bytes that are no text at all
+  noise.identification_heard = std::string("\x81\x00\xFEz", 4);
+
   struct Row {
     const char* name;
     RunFacts facts;
@@ -64,6 +72,16 @@ TEST(FailureCause, NamesThePortTheSpeedsAndWhatToTry) {
        "not acknowledged. The receiver may already have restarted with the new firmware; if it "
        "does not work, press Start again."},
       {"refused", refused, ""},
+      {"another device answered identification", other_device,
+       "Identification at 9600 bit/s on COM2 (/dev/ttyUSB0) got an answer of another kind of "
+       "device, \"\\r\\nXY\\r\\n\", not a VK-N52's answer. Check that COM2 is the receiver's "
+       "adapter and not another device (the port menu shows where each port leads), and that "
+       "nothing else shares the line; then press Start again."},
+      {"garbled bytes to identification", noise,
+       "Identification at 9600 bit/s on COM2 (/dev/ttyUSB0) got 4 garbled bytes (81 00 FE 7A), "
+       "not a VK-N52's answer. Check that COM2 is the receiver's adapter and not another device "
+       "(the port menu shows where each port leads), and that nothing else shares the line; then "
+       "press Start again."},
   };
   for (const Row& row : rows) EXPECT_EQ(FailureCause(row.facts), row.expected) << row.name;
 }

@@ -27,6 +27,7 @@
 namespace vk {
 inline void PrintTo(const Message& message, std::ostream* out) {
   *out << '"' << message.text << "\" / \"" << message.title << "\" / " << message.style;
+  if (!message.detail.empty()) *out << " / \"" << message.detail << '"';
 }
 }  // namespace vk
 

@@ -121,9 +121,14 @@ const StartRow kStartRows[] = {
      true,
      ByteTimes(kIdentify, 9600) + Quiet(9600) +
          ByteTimes(kIdentify + kSwitch + kSmallImageUpdate, 9600)},
+    // The cause says what came back: the second answer's status, inverted.
     {"UnrecognisedIdentificationReplyTwice",
      WithFaults(9600, {.corrupt = sim::CorruptByte{kIdentifyStatusByte, kIdentify}}),
-     {Ng("Error-02")},
+     {Ng("Error-02",
+         "Identification at 9600 bit/s on COM1 got 6 garbled bytes (F2 F5 B0 4B 0D 0A), not a "
+         "VK-N52's answer. Check that COM1 is the receiver's adapter and not another device (the "
+         "port menu shows where each port leads), and that nothing else shares the line; then "
+         "press Start again.")},
      0,
      false,
      ByteTimes(kIdentify, 9600) + Quiet(9600) + ByteTimes(kIdentify, 9600)},
