@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/FirmwareLines.h"
@@ -54,8 +55,15 @@ int Fail(const std::filesystem::path& input, const std::string& cause) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  constexpr char kUsage[] =
+      "usage: vk-embed-firmware FIRMWARE.s19 OUTPUT.cpp\n"
+      "Writes the firmware resource the build carries from an S-record file.\n";
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return EXIT_SUCCESS;
+  }
   if (argc != 3) {
-    std::fputs("usage: vk-embed-firmware FIRMWARE.s19 OUTPUT.cpp\n", stderr);
+    std::fputs(kUsage, stderr);
     return EXIT_FAILURE;
   }
   const std::filesystem::path input = argv[1];

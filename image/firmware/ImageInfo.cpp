@@ -5,12 +5,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "image/CheckSum.h"
 #include "image/FirmwareLines.h"
 #include "image/ImageFile.h"
 
 namespace {
+
+constexpr char kUsage[] =
+    "usage: vk-image-info [FILE]\n"
+    "Without FILE, lists the image this build carries; with FILE, what the\n"
+    "S-record or Intel HEX file loads to: the checksum over 80000-FFFFF, then\n"
+    "every image line that holds data, one \"ADDRESS: BYTES\" line each.\n";
+
+bool AsksForHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
 
 void PrintImage(const vk::MemoryImage& image) {
   const std::int32_t sum =
@@ -29,6 +38,10 @@ void PrintImage(const vk::MemoryImage& image) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (argc == 2 && AsksForHelp(argv[1])) {
+    std::fputs(kUsage, stdout);
+    return EXIT_SUCCESS;
+  }
   auto image = std::make_unique<vk::MemoryImage>();
   if (argc == 1) {
     auto lines = std::make_unique<vk::FirmwareLines>();
@@ -47,7 +60,7 @@ int main(int argc, char* argv[]) {
                 static_cast<long long>(outcome.record_count),
                 static_cast<long long>(outcome.byte_count));
   } else {
-    std::fputs("usage: vk-image-info [FILE]\n", stderr);
+    std::fputs(kUsage, stderr);
     return EXIT_FAILURE;
   }
   PrintImage(*image);

@@ -8,7 +8,7 @@ seconds=${VK_FUZZ_SECONDS:-20}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
-for target in srecord hexrecord image_file; do
+for target in srecord hexrecord image_file update_run; do
   corpus=tests/fuzz/corpus-$target
   mkdir -p "$corpus"
   echo "== fuzz_$target for ${seconds}s"
