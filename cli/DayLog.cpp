@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <random>
 
 namespace vk::cli {
 namespace {
@@ -12,12 +13,28 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh folder for one port's lines; empty when none could be made.
+#ifdef _WIN32
+fs::path MakeStagingFolder() {
+  constexpr int kTries = 100;
+  std::error_code error;
+  const fs::path temporary = fs::temp_directory_path(error);
+  if (error) return {};
+  std::random_device random;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    const fs::path folder = temporary / ("vk-n52-run-" + std::to_string(random()));
+    if (fs::create_directory(folder, error)) return folder;
+    if (error) return {};
+  }
+  return {};
+}
+#else
 fs::path MakeStagingFolder() {
   std::error_code error;
   std::string pattern = (fs::temp_directory_path(error) / "vk-n52-run-XXXXXX").string();
   if (error || ::mkdtemp(pattern.data()) == nullptr) return {};
   return pattern;
 }
+#endif
 
 // Appends `from` to `to`; the system's reason when it could not.
 std::string Append(const fs::path& from, const fs::path& to) {

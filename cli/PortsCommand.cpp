@@ -1,7 +1,14 @@
 #include "cli/PortsCommand.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "port/windows/ComPorts.h"
+#include "port/windows/WindowsError.h"
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -87,12 +94,22 @@ std::string DevicesTable(const PortInventory& inventory) {
   return WithCauses(rows, causes);
 }
 
+#ifdef _WIN32
+std::optional<std::string> OpenProblem(const std::string& device) {
+  const HANDLE port = CreateFileW(ComPortPath(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (port == INVALID_HANDLE_VALUE) return SystemErrorText(GetLastError());
+  CloseHandle(port);
+  return std::nullopt;
+}
+#else
 std::optional<std::string> OpenProblem(const std::string& device) {
   const int descriptor = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return std::string(std::strerror(errno));
   ::close(descriptor);
   return std::nullopt;
 }
+#endif
 
 #ifndef _WIN32
 // Links COMn in the ports folder with n beyond the menu, by number.

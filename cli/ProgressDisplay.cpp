@@ -1,7 +1,12 @@
 #include "cli/ProgressDisplay.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -26,11 +31,20 @@ constexpr int kProgressSteps = 10;
 
 // Columns of the terminal, so that no line wraps and moves the redraw off
 // its place; 0 when unknown.
+#ifdef _WIN32
+std::size_t TerminalColumns(std::FILE* stream) {
+  const auto console = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(console, &info)) return 0;
+  return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+#else
 std::size_t TerminalColumns(std::FILE* stream) {
   winsize size{};
   if (::ioctl(::fileno(stream), TIOCGWINSZ, &size) != 0) return 0;
   return size.ws_col;
 }
+#endif
 
 class RedrawnLines : public ProgressDisplay {
  public:

@@ -11,15 +11,21 @@ namespace vk::cli {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // less the user's umask
+#ifdef _WIN32
+// Bytes as they are (no CR added), and no child process inherits the file.
+constexpr int kOpenFlags = O_BINARY | O_NOINHERIT;
+#else
+constexpr int kOpenFlags = O_CLOEXEC;
+#endif
 
 }  // namespace
 
 std::variant<std::unique_ptr<ReportFile>, std::string> ReportFile::Open(const std::string& path) {
   bool made = true;
-  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, kNewFileMode);
   if (descriptor < 0 && errno == EEXIST) {
     made = false;
-    descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    descriptor = ::open(path.c_str(), O_WRONLY | kOpenFlags);
   }
   if (descriptor < 0) return std::string(std::strerror(errno));
   return std::unique_ptr<ReportFile>(new ReportFile(path, descriptor, made));

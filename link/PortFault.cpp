@@ -24,9 +24,13 @@ constexpr std::array kKnownHolders = {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// "COM3 is /dev/ttyUSB0" or "COM3 (the link ~/.config/... to /dev/ttyUSB0)".
+// "COM3 is /dev/ttyUSB0" or "COM3 (the link ~/.config/... to /dev/ttyUSB0)";
+// on Windows the port is the device, so just "COM3".
 std::string PortAndDevice(const PortFault& fault) {
   if (fault.port.empty()) return fault.device;
+#ifdef _WIN32
+  return fault.port;
+#endif
   if (!fault.link.empty()) return fault.port + " is the link " + fault.link + " to " + fault.device;
   return fault.port + " is " + fault.device;
 }
@@ -44,6 +48,12 @@ std::string PresentDevices(const PortFault& fault) {
 }
 
 std::string NoSuchDevice(const PortFault& fault) {
+#ifdef _WIN32
+  return PortAndDevice(fault) + " does not exist on this computer" + SystemSays(fault) +
+         ": plug the adapter in, install its driver, then pick the port Windows assigned "
+         "(Device Manager > Ports). " +
+         PresentDevices(fault);
+#endif
   if (fault.device.empty())
     return fault.port + " leads to no device: there is no link for it in the ports folder, " +
            "and the system lists " + std::to_string(fault.present_devices.size()) +

@@ -13,7 +13,7 @@
 #include "image/MemoryImage.h"
 #include "link/LinkSettings.h"
 #include "link/RadioLink.h"
-#include "port/SystemPort.h"
+#include "port/PlatformPort.h"
 
 namespace vk {
 
@@ -38,7 +38,7 @@ class PlatformEngine {
   const LinkClock& Clock() const { return port_.Clock(); }
 
  private:
-  SystemPort port_;
+  PlatformPort port_;
   ReplyTimer timer_{port_.Clock()};
   RadioLink link_;
   FlashProgrammer flash_;

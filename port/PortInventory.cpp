@@ -1,13 +1,13 @@
 #include "port/PortInventory.h"
 
-#include "port/SystemPort.h"
+#include "port/PlatformPort.h"
 
 namespace vk {
 namespace {
 
 // Opens the device as a run would and closes it again at once.
 std::optional<PortFault> TryOpen(const std::string& location) {
-  SystemPort port;
+  PlatformPort port;
   port.SetPortName(location);
   if (!port.Open()) return port.LastFault();
   port.Close();

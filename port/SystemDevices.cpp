@@ -2,8 +2,6 @@
 
 #include <libserialport.h>
 
-#include <cstdio>
-
 namespace vk {
 namespace {
 
@@ -33,14 +31,6 @@ ListedDevice Describe(const sp_port* port) {
 }
 
 }  // namespace
-
-std::string UsbIds(const ListedDevice& device) {
-  if (!device.vendor_id || !device.product_id) return "";
-  char ids[16];
-  std::snprintf(ids, sizeof ids, "%04x:%04x", unsigned{*device.vendor_id},
-                unsigned{*device.product_id});
-  return ids;
-}
 
 std::vector<ListedDevice> ListDevices() {
   std::vector<ListedDevice> devices;

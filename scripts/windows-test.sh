@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds the Qt-free core (image, link, flash, the receiver model) and
-# its tests for 64-bit Windows with mingw-w64, then runs each test program
-# under wine in the private wine prefix build/wine. No display is needed.
+# Cross-builds the Qt-free core (image, link, flash, the receiver model), its
+# tests and the command line vk-n52.exe for 64-bit Windows with mingw-w64,
+# runs each test program under wine in the private wine prefix build/wine,
+# then proves vk-n52.exe against the simulated receiver on a COM port
+# (scripts/wine-checks.sh update, on the same build and prefix). No display
+# is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,5 +40,9 @@ if [[ ${#failed[@]} -eq 0 ]]; then
   echo "Windows tests under wine: all ${#programs[@]} test programs passed"
 else
   echo "Windows tests under wine: FAILED ${#failed[@]} of ${#programs[@]} test programs: ${failed[*]}"
-  exit 1
 fi
+
+# The command line updates a receiver; the check says why when it cannot run.
+update_status=0
+scripts/wine-checks.sh update || update_status=$?
+[[ ${#failed[@]} -eq 0 && $update_status -eq 0 ]]
