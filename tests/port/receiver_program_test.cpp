@@ -98,6 +98,7 @@ TEST_F(ReceiverProgramTest, PacesItsBytesAtTheLineSpeedUnlessUnpaced) {
     QStringList arguments = {"--port", QString::number(kPort), "--loader"};
     if (*delivery != '\0') arguments << delivery;
     ASSERT_TRUE(receiver.Start(arguments)) << receiver.Output();
+    port_.BeginRun();  // each receiver is a device of its own
     port_.SetLineSpeed(LineSpeed::k57600);
     ASSERT_TRUE(port_.Open());
 
