@@ -563,6 +563,9 @@ TEST_F(UpdateOverPtyTest, LineFaultsAtLineSpeedEndCompletedWithTheImageInTheFlas
     const test::ProgramRun run = runs[index]->Finish(60s);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_EQ(run.FirstLineOfOut(), port + ": Completed.");
+    // The fault struck: the first block went out again.
+    const std::string log = test::ReadTextFile(TestFile(port + ".log").toStdString());
+    EXPECT_NE(log.find(port + ": retry 2: program block 0x90000 "), std::string::npos) << log;
     EXPECT_EQ(DifferencesBelowTopBlock(StopAndReadFlash(row.port), image),
               std::vector<std::uint32_t>{});
   }
