@@ -175,8 +175,7 @@ std::optional<LineSpeed> SpeedOf(std::string_view text) {
   return LineSpeedOf(bits_per_second);
 }
 
-// Every port checked and normalised; two runs on one port would talk over
-// each other.
+// Every port checked and normalised, each leading to a device of its own.
 std::variant<std::vector<PortChoice>, std::string> CheckedPorts(
     const std::vector<std::string>& given) {
   std::vector<PortChoice> ports;
@@ -185,11 +184,7 @@ std::variant<std::vector<PortChoice>, std::string> CheckedPorts(
     if (auto* problem = std::get_if<std::string>(&checked)) return *problem;
     ports.push_back(std::get<PortChoice>(checked));
   }
-  for (std::size_t index = 0; index < ports.size(); ++index) {
-    for (std::size_t earlier = 0; earlier < index; ++earlier) {
-      if (ports[earlier].name == ports[index].name) return ports[index].name + " given twice";
-    }
-  }
+  if (auto shared = SharedDevice(ports)) return *shared;
   return ports;
 }
 
@@ -215,7 +210,7 @@ Command ParseUpdate(const std::vector<std::string>& arguments) {
   CLI::App app;
   std::vector<std::string> ports;
   std::string image, code, json, log;
-  bool loader_only = false, no_log = false, yes = false;
+  bool loader_only = false, no_log = false, yes = false, allow_partial = false;
   const std::string start_up_speed = std::to_string(BitsPerSecond(LinkSettings{}.speed));
   std::string speed = start_up_speed;
   ValuePerUse(app.add_option("-p,--port", ports,
@@ -253,6 +248,9 @@ Command ParseUpdate(const std::vector<std::string>& arguments) {
   app.add_flag("-y,--yes", yes,
                "Answer yes when asked to write the carried test image to a port that is not a "
                "simulated receiver.");
+  app.add_flag("--allow-partial", allow_partial,
+               "Write an --image file that leaves empty a flash block the carried firmware "
+               "fills; without it such a file is refused before anything is sent.");
   StandardFlags flags;
   AddStandardFlags(app, flags);
   auto parsed = Parse(app, flags, arguments, help);
@@ -283,6 +281,7 @@ Command ParseUpdate(const std::vector<std::string>& arguments) {
   if (has_log) command.log = log;
   command.day_log = !no_log;
   command.confirmed = yes;
+  command.allow_partial = allow_partial;
   return command;
 }
 

@@ -23,8 +23,9 @@ struct UpdateCommand {
   LineSpeed loader_speed = LinkSettings{}.speed;
   std::optional<std::string> json;  // a file, or "-" for standard output
   std::optional<std::string> log;
-  bool day_log = true;     // not --no-log
-  bool confirmed = false;  // --yes
+  bool day_log = true;         // not --no-log
+  bool confirmed = false;      // --yes
+  bool allow_partial = false;  // writes an image that leaves blocks of the firmware empty
 };
 
 struct PortsCommand {};

@@ -6,7 +6,7 @@
 namespace vk::cli {
 namespace {
 
-constexpr std::array<std::pair<ExitStatus, const char*>, 15> kMeanings = {{
+constexpr std::array<std::pair<ExitStatus, const char*>, 16> kMeanings = {{
     {ExitStatus::kSuccess, "every port completed"},
     {ExitStatus::kReportNotWritten,
      "the --json or --log file did not open, or the report was not written"},
@@ -23,6 +23,7 @@ constexpr std::array<std::pair<ExitStatus, const char*>, 15> kMeanings = {{
     {ExitStatus::kInternalError, "internal fault"},
     {ExitStatus::kStopped, "stopped by Ctrl-C or SIGTERM; see what each receiver was left in"},
     {ExitStatus::kLogNotWritten, "every port completed, but a log could not be written"},
+    {ExitStatus::kPartialImage, "the image would leave blocks empty; --allow-partial writes it"},
 }};
 
 }  // namespace

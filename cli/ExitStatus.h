@@ -23,6 +23,7 @@ enum class ExitStatus : int {
   kInternalError = 12,         // a port's run ended with an unexpected internal fault
   kStopped = 13,               // Ctrl-C or SIGTERM stopped the run before every port ended
   kLogNotWritten = 14,         // every port completed, but a log could not be written
+  kPartialImage = 15,  // the image leaves empty a block the firmware fills; no --allow-partial
 };
 
 constexpr int ToExitCode(ExitStatus status) { return static_cast<int>(status); }

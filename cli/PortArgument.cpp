@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "link/LinkSettings.h"
+#include "port/DeviceIdentity.h"
 #include "port/PortNames.h"
 
 namespace vk::cli {
@@ -72,6 +73,20 @@ std::variant<PortChoice, std::string> CheckPort(std::string_view given,
   if (MenuPortNumber(name)) return PortChoice{name, name};
   return LinkedPort(name, ports_folder);
 #endif
+}
+
+std::optional<std::string> SharedDevice(const std::vector<PortChoice>& ports) {
+  std::vector<std::optional<DeviceIdentity>> devices;
+  for (const PortChoice& port : ports) devices.push_back(IdentifyPort(port.open_as));
+  for (std::size_t index = 0; index < ports.size(); ++index) {
+    for (std::size_t earlier = 0; earlier < index; ++earlier) {
+      if (ports[earlier].name == ports[index].name) return ports[index].name + " given twice";
+      if (devices[earlier] && devices[index] && SameDevice(*devices[earlier], *devices[index]))
+        return ports[earlier].name + " and " + ports[index].name +
+               " lead to one device; give each receiver once";
+    }
+  }
+  return std::nullopt;
 }
 
 std::variant<PortChoice, std::string> CheckPort(std::string_view given) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace vk::cli {
 
@@ -30,5 +31,11 @@ std::variant<PortChoice, std::string> CheckPort(std::string_view given,
                                                 const std::filesystem::path& ports_folder);
 // The same with the user's ports folder.
 std::variant<PortChoice, std::string> CheckPort(std::string_view given);
+
+// Two runs on one device would talk over each other, whatever its names:
+// "COM1 and /dev/pts/2 lead to one device" for the first two of `ports` that
+// do, by the device each opens now; nullopt when every port has a device of
+// its own (or none, and fails to open later).
+std::optional<std::string> SharedDevice(const std::vector<PortChoice>& ports);
 
 }  // namespace vk::cli

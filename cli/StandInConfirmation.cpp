@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/ImageMessages.h"
+#include "engine/TestImageRule.h"
 #include "link/LinkSettings.h"
 #include "port/PortNames.h"
 #include "port/PseudoTerminal.h"
@@ -22,14 +23,17 @@ std::optional<std::string> DeviceOf(const PortChoice& port) {
 
 std::string StandInQuestionText() { return StandInQuestion().text; }
 
-std::vector<std::string> RealPorts(const std::vector<PortChoice>& ports) {
-  std::vector<std::string> real;
+std::vector<std::string> PortsThatAsk(const std::vector<PortChoice>& ports, bool image_from_file) {
+  std::vector<std::string> asking;
   for (const PortChoice& port : ports) {
     const std::optional<std::string> device = DeviceOf(port);
-    // A port with no device fails to open before anything is written.
-    if (device && !IsPseudoTerminal(*device)) real.push_back(port.name);
+    const TestImageTarget target{.effect = FlashEffect::kUpdates,
+                                 .image_from_file = image_from_file,
+                                 .device = device,
+                                 .simulated_receiver = device && IsPseudoTerminal(*device)};
+    if (AsksBeforeTestImage(target)) asking.push_back(port.name);
   }
-  return real;
+  return asking;
 }
 
 bool ConfirmStandIn(const std::vector<std::string>& real_ports, bool confirmed, std::FILE* answers,

@@ -1,7 +1,8 @@
 // The carried image of this build is a test image for the simulated
 // receiver. Before it goes to a real port the user confirms it: on a
-// terminal by answering the question, in a script with --yes. Simulated
-// receivers (pseudo-terminals) never ask.
+// terminal by answering the question, in a script with --yes. Which ports
+// ask is the engine's rule, the window's too: simulated receivers
+// (pseudo-terminals) and image files never do.
 #pragma once
 
 #include <cstdio>
@@ -15,8 +16,9 @@ namespace vk::cli {
 // The window's question before it writes the test image to a real port.
 std::string StandInQuestionText();
 
-// The names of the ports among `ports` whose device is not a pseudo-terminal.
-std::vector<std::string> RealPorts(const std::vector<PortChoice>& ports);
+// The names of the ports among `ports` where an update asks first; an
+// update with an --image file (`image_from_file`) asks on none.
+std::vector<std::string> PortsThatAsk(const std::vector<PortChoice>& ports, bool image_from_file);
 
 // True when writing may go ahead: `confirmed` (--yes), or "y"/"yes" typed
 // on `answers` when it is a terminal. The question goes to `questions`.

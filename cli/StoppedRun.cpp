@@ -58,6 +58,7 @@ std::string NextCommand(const std::string& port, const RunOptions& options,
   if (options.image) command += " --image " + ShellWord(*options.image);
   if (!options.service_code.empty())
     command += " --service-code " + ShellWord(options.service_code);
+  if (options.allow_partial) command += " --allow-partial";
   return command;
 }
 

@@ -26,6 +26,7 @@ struct RunProgress {
 struct RunOptions {
   std::optional<std::string> image;
   std::string service_code;
+  bool allow_partial = false;  // --allow-partial
 };
 
 // "vk-n52 update --loader-only --port COM3 --speed 9600", with the image and

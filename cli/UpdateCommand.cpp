@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "cli/ConcurrentRunner.h"
@@ -17,6 +18,7 @@
 #include "cli/RunSummary.h"
 #include "cli/StandInConfirmation.h"
 #include "cli/StopRequest.h"
+#include "engine/ImageCoverage.h"
 
 namespace vk::cli {
 namespace {
@@ -38,6 +40,18 @@ std::variant<LoadedImage, std::string> ChooseImage(const UpdateCommand& command)
   auto loaded = LoadImage(*command.image);
   if (auto* box = std::get_if<std::string>(&loaded)) return *command.image + ": " + *box;
   return loaded;
+}
+
+// The sentence the window asks before it erases the flash for a file that
+// leaves empty a block the carried firmware fills; nullopt when it may be
+// written.
+std::optional<std::string> PartialImageRefusal(const UpdateCommand& command,
+                                               const LoadedImage& loaded) {
+  if (!command.image || command.allow_partial) return std::nullopt;
+  const std::string file_name = std::filesystem::path(*command.image).filename().string();
+  const auto sentence = PartialImageSentence(file_name, *loaded.image, CarriedFirmwareBlocks());
+  if (!sentence) return std::nullopt;
+  return *sentence + " Not written; add --allow-partial to write it.";
 }
 
 // The files the command line names, opened before anything is sent.
@@ -70,8 +84,9 @@ std::vector<std::string> PortNames(const UpdateCommand& command) {
 std::vector<PortJob> PortJobs(const UpdateCommand& command, const RunContext& context) {
   std::vector<PortJob> jobs;
   for (const PortChoice& port : command.ports) {
-    const PortSettings settings{port, command.loader_only, command.loader_speed,
-                                RunOptions{command.image, command.service_code}};
+    const PortSettings settings{
+        port, command.loader_only, command.loader_speed,
+        RunOptions{command.image, command.service_code, command.allow_partial}};
     jobs.push_back([settings, &context](StatusSink& sink) {
       PortReport report = UpdatePort(settings, context, sink);
       PortStatus ended;
@@ -170,12 +185,14 @@ ExitStatus RunUpdateCommand(const UpdateCommand& command) {
   if (auto* problem = std::get_if<std::string>(&chosen))
     return Complain(ExitStatus::kBadFile, *problem);
   const LoadedImage& loaded = std::get<LoadedImage>(chosen);
+  if (auto refusal = PartialImageRefusal(command, loaded))
+    return Complain(ExitStatus::kPartialImage, *refusal);
   auto opened = OpenOutputFiles(command);
   if (auto* problem = std::get_if<std::string>(&opened))
     return Complain(ExitStatus::kReportNotWritten, *problem);
   OutputFiles& files = std::get<OutputFiles>(opened);
-  if (loaded.stand_in &&
-      !ConfirmStandIn(RealPorts(command.ports), command.confirmed, stdin, stderr)) {
+  if (!ConfirmStandIn(PortsThatAsk(command.ports, command.image.has_value()), command.confirmed,
+                      stdin, stderr)) {
     return Complain(ExitStatus::kNotConfirmed,
                     StandInQuestionText() + " Not confirmed; add --yes to write it.");
   }

@@ -69,6 +69,9 @@ TEST_F(ProgramTest, HelpAndVersionOnTheProgramAndEachCommand) {
   EXPECT_NE(update_help.find("\nExit status:\n  0   every port completed\n"), std::string::npos)
       << update_help;
   EXPECT_NE(update_help.find("\n  6   Region error"), std::string::npos) << update_help;
+  EXPECT_NE(update_help.find("\n  15  the image would leave blocks empty; --allow-partial"), std::string::npos)
+      << update_help;
+  EXPECT_NE(update_help.find("\n  --allow-partial "), std::string::npos) << update_help;
 }
 
 // It must run on a machine without a display: it links the serial library
@@ -181,6 +184,43 @@ TEST_F(ProgramTest, FilesThatDoNotLoadEndBeforeAnythingIsSent) {
   EXPECT_NE(run.err.find("Line 7000: the file ends after this line without its end record"),
             std::string::npos)
       << run.err;
+}
+
+// Two names for one receiver would run two updates over each other on it:
+// every port is resolved to its device first, and nothing is sent.
+TEST_F(ProgramTest, TwoNamesForOneDeviceAreAUsageErrorNamingBoth) {
+  test::ReceiverProcess receiver;
+  ASSERT_TRUE(receiver.Start({"--port", "3", "--unpaced"})) << receiver.Output();
+  config_.LinkPort(41, receiver.Terminal());
+  const std::string device = receiver.Terminal();  // "/dev/pts/N"
+  const std::string number = device.substr(device.rfind('/') + 1);
+  const std::string doubled_slash = "/dev/pts//" + number;
+  const std::string roundabout = "/dev/../dev/pts/" + number;
+  const auto q = [](const std::string& text) { return QString::fromStdString(text); };
+  CheckFirstLines({
+      {"a doubled slash",
+       {"update", "--port", q(device), "--port", q(doubled_slash)},
+       2,
+       "vk-n52: " + device + " and " + doubled_slash +
+           " lead to one device; give each receiver once",
+       true},
+      {"a roundabout path, after another port",
+       {"update", "--port", "/dev/null", "--port", q(roundabout), "--port", q(device)},
+       2,
+       "vk-n52: " + roundabout + " and " + device + " lead to one device; give each receiver once",
+       true},
+      {"a menu port and the device its link leads to",
+       {"update", "--port", "COM3", "--port", q(device)},
+       2,
+       "vk-n52: COM3 and " + device + " lead to one device; give each receiver once",
+       true},
+      {"two links to one device",
+       {"update", "--port", "COM41", "--port", "com3"},
+       2,
+       "vk-n52: COM41 and COM3 lead to one device; give each receiver once",
+       true},
+  });
+  EXPECT_EQ(receiver.Output().find("<- "), std::string::npos) << receiver.Output();
 }
 
 // /dev/null stands for a real port here: a device that is not a

@@ -107,12 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 true,
                 0,
-                {.image = "my fw.s19", .service_code = "KESTREL"},
+                {.image = "my fw.s19", .service_code = "KESTREL", .allow_partial = true},
                 std::string("Stopped while switching to loader. The receiver waits in its flash "
                             "loader, nothing erased yet, ") +
                     kWaitsUntilUpdated +
                     " Next: vk-n52 update --loader-only --port COM1 --image 'my fw.s19' "
-                    "--service-code KESTREL"},
+                    "--service-code KESTREL --allow-partial"},
         StopRow{"after the erase",
                 {},
                 "erase packet",

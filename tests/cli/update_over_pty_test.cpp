@@ -27,12 +27,13 @@ class UpdateOverPtyTest : public ::testing::Test {
  protected:
   UpdateOverPtyTest() { test::EnsureQtApplication(); }
 
-  // Unpaced, so that a whole update takes about a second.
-  void StartReceiver(int port, const QStringList& faults = {}) {
+  // Unpaced by default, so that a whole update takes about a second; at line
+  // speed for faults that only show when bytes take their time on the line.
+  void StartReceiver(int port, const QStringList& faults = {}, const char* pacing = "--unpaced") {
     auto& receiver = receivers_[port];
     receiver = std::make_unique<test::ReceiverProcess>();
     const QStringList arguments =
-        QStringList{"--port", QString::number(port), "--unpaced", "--flash-out", FlashFile(port)} +
+        QStringList{"--port", QString::number(port), pacing, "--flash-out", FlashFile(port)} +
         faults;
     ASSERT_TRUE(receiver->Start(arguments)) << receiver->Output();
   }
@@ -68,7 +69,8 @@ class UpdateOverPtyTest : public ::testing::Test {
     return text;
   }
 
-  // A few program blocks of data in an S-record file.
+  // A few program blocks of data from 0x90000 on in an S-record file: it
+  // leaves the rest of the flash empty, so it goes with --allow-partial.
   QString SmallImageFile(MemoryImage& image, int blocks = 8) {
     std::vector<std::uint8_t> data(static_cast<std::size_t>(blocks) * 1024);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13 + 1);
@@ -161,8 +163,8 @@ TEST_F(UpdateOverPtyTest, ImageFileMadeBySrecCatIsWhatTheFlashHolds) {
   }
   StartReceiver(2);
 
-  const test::ProgramRun run =
-      test::RunCli({"update", "--port", "COM2", "--image", TestFile("data.s19")});
+  const test::ProgramRun run = test::RunCli(
+      {"update", "--port", "COM2", "--image", TestFile("data.s19"), "--allow-partial"});
 
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.FirstLineOfOut(), "COM2: Completed.");
@@ -240,7 +242,7 @@ TEST_F(UpdateOverPtyTest, EachWayARunEndsHasItsStatusAndText) {
     runs.push_back(std::make_unique<test::CliProcess>());
     QStringList arguments = {"update", "--port", port, "--json",
                              TestFile(port.toStdString() + ".json")};
-    if (rows[index].small_image) arguments << "--image" << small_file;
+    if (rows[index].small_image) arguments << "--image" << small_file << "--allow-partial";
     runs.back()->Start(arguments);
   }
   for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -328,7 +330,7 @@ struct StopRow {
   int signal;          // sent once standard error shows `stop_when`
   const char* stop_when;
   const char* state;  // what the receiver was left in
-  const char* next;   // the command printed, before " --image FILE"
+  const char* next;   // the command printed, before " --image FILE --allow-partial"
   bool resumes;       // the printed command completes the update
 };
 
@@ -363,15 +365,16 @@ TEST_F(UpdateOverPtyTest, ASignalStopsEachPortBetweenExchangesAndSaysWhatToRunNe
     const QString port = "COM" + QString::number(row.port);
     const QString log = TestFile(port.toStdString() + ".log");
     test::CliProcess cli;
-    cli.Start({"update", "--port", port, "--image", image_file, "--log", log, "--json",
-               TestFile("stopped.json")});
+    cli.Start({"update", "--port", port, "--image", image_file, "--allow-partial", "--log", log,
+               "--json", TestFile("stopped.json")});
     ASSERT_TRUE(cli.AwaitError(row.stop_when)) << cli.Finish(1s).err;
     cli.Signal(row.signal);
     const test::ProgramRun run = cli.Finish(30s);
 
     EXPECT_EQ(run.exit_code, 13) << run.out << run.err;
     EXPECT_EQ(run.FirstLineOfOut(), port.toStdString() + ": Stopped by the user.");
-    const std::string next = std::string(row.next) + " --image " + image_file.toStdString();
+    const std::string next =
+        std::string(row.next) + " --image " + image_file.toStdString() + " --allow-partial";
     EXPECT_NE(run.out.find(row.state), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Next: " + next + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("vk-n52: stopping each port after its current exchange"),
@@ -460,6 +463,134 @@ TEST_F(UpdateOverPtyTest, ALogThatCannotBeWrittenHasAStatusOfItsOwn) {
         row.error)
         << run.err;
   }
+}
+
+// The flash is erased whole before it is programmed, so a file that leaves
+// empty a block the carried firmware fills is refused before a byte is sent,
+// with the sentence the window asks, unless --allow-partial is given.
+TEST_F(UpdateOverPtyTest, APartialImageIsWrittenOnlyWithAllowPartial) {
+  MemoryImage small;
+  const QString small_file = SmallImageFile(small);
+  const QString whole_file = TestFile("whole.s19");
+  test::WriteCarriedFirmware(whole_file.toStdString());
+  const std::string refusal =
+      "vk-n52: small.s19 fills 8 of the 508 blocks, 0x90000-0x91FFF. The other 500 blocks will "
+      "be left erased: the receiver will not start from them. Write it anyway? Not written; add "
+      "--allow-partial to write it.";
+  const struct {
+    const char* name;
+    QStringList options;
+    int exit_code;
+    std::string refusal;         // the first line on standard error; empty: none
+    const MemoryImage* written;  // what the flash holds after; nullptr: nothing was sent
+  } rows[] = {
+      {"a partial file", {"--image", small_file}, 15, refusal, nullptr},
+      {"a partial file for a receiver in its loader",
+       {"--loader-only", "--image", small_file},
+       15,
+       refusal,
+       nullptr},
+      {"a partial file with --allow-partial",
+       {"--image", small_file, "--allow-partial"},
+       0,
+       "",
+       &small},
+      {"the whole firmware as a file", {"--image", whole_file}, 0, "", &test::EmbeddedImage()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartReceiver(1,
+                  row.options.contains("--loader-only") ? QStringList{"--loader"} : QStringList{});
+    const test::ProgramRun run =
+        test::RunCli(QStringList{"update", "--port", "COM1", "--no-log"} + row.options);
+
+    EXPECT_EQ(run.exit_code, row.exit_code) << run.out << run.err;
+    if (!row.refusal.empty()) {
+      EXPECT_EQ(run.err, row.refusal + "\n");
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(receivers_[1]->Output().find("<- "), std::string::npos) << receivers_[1]->Output();
+    } else {
+      EXPECT_EQ(run.FirstLineOfOut(), "COM1: Completed.");
+    }
+    const std::vector<std::uint8_t> flash = StopAndReadFlash(1);
+    if (row.written) {
+      EXPECT_EQ(DifferencesBelowTopBlock(flash, *row.written), std::vector<std::uint32_t>{});
+    }
+  }
+}
+
+// The receiver's bytes before its reply to the first program packet: the
+// identification reply (17), the reply to the loader switch (13) and the
+// erase packet's echo and answer (1036). Packet 0 is the erase, 1 the first
+// block.
+constexpr long kFirstBlockReply = 17 + 13 + 1036;
+
+struct LineFaultRow {
+  const char* name;
+  int port;
+  QStringList faults;  // of the receiver
+};
+
+QString Number(long value) { return QString::number(value); }
+
+// At 57600 bit/s with each byte on the line at its time, a resend that went
+// out while the rest of a garbled or late reply was still coming collided
+// with it, every time. Each resend waits for a quiet line first: every run
+// completes with the image in the flash. All rows at once, so the 8 s late
+// answer bounds the time (about 20 s).
+TEST_F(UpdateOverPtyTest, LineFaultsAtLineSpeedEndCompletedWithTheImageInTheFlash) {
+  MemoryImage image;
+  const QString image_file = SmallImageFile(image, 4);
+  const std::vector<LineFaultRow> rows = {
+      {"one stray byte in a block's echo", 1, {"--insert-bytes", Number(kFirstBlockReply + 500)}},
+      {"three noise bytes", 2, {"--insert-bytes", Number(kFirstBlockReply + 700) + ":3"}},
+      {"one byte of a block's echo lost", 3, {"--drop-byte", Number(kFirstBlockReply + 300)}},
+      {"a block answered 3 s late", 4, {"--late-packet", "1:3000"}},
+      {"a block answered 8 s late", 5, {"--late-packet", "1:8000"}},
+  };
+  std::vector<std::unique_ptr<test::CliProcess>> runs;
+  for (const LineFaultRow& row : rows) {
+    StartReceiver(row.port, row.faults, "--byte-by-byte");
+    const QString port = "COM" + Number(row.port);
+    runs.push_back(std::make_unique<test::CliProcess>());
+    runs.back()->Start({"update", "--port", port, "--image", image_file, "--allow-partial",
+                        "--no-log", "--log", TestFile(port.toStdString() + ".log")});
+  }
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    const LineFaultRow& row = rows[index];
+    SCOPED_TRACE(row.name);
+    const std::string port = "COM" + std::to_string(row.port);
+    const test::ProgramRun run = runs[index]->Finish(60s);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(run.FirstLineOfOut(), port + ": Completed.");
+    // The fault struck: the first block went out again.
+    const std::string log = test::ReadTextFile(TestFile(port + ".log").toStdString());
+    EXPECT_NE(log.find(port + ": retry 2: program block 0x90000 "), std::string::npos) << log;
+    EXPECT_EQ(DifferencesBelowTopBlock(StopAndReadFlash(row.port), image),
+              std::vector<std::uint32_t>{});
+  }
+}
+
+// A run killed halfway through a block leaves the receiver in its loader,
+// still echoing the cut packet when the next run opens the port: those
+// bytes must not pass for an answer. The rerun, started at once, completes.
+TEST_F(UpdateOverPtyTest, ARerunRightAfterAKilledRunCompletes) {
+  MemoryImage image;
+  const QString image_file = SmallImageFile(image, 16);
+  StartReceiver(6, {}, "--byte-by-byte");
+  const QStringList update = {"update",   "--port",          "COM6",    "--image",
+                              image_file, "--allow-partial", "--no-log"};
+  test::CliProcess killed;
+  killed.Start(update);
+  ASSERT_TRUE(killed.AwaitError("programming")) << killed.Finish(1s).err;
+  killed.Signal(SIGKILL);
+  EXPECT_EQ(killed.Finish(5s).exit_code, -1);
+
+  const test::ProgramRun rerun = test::RunCli(update);
+
+  EXPECT_EQ(rerun.exit_code, 0) << rerun.out << rerun.err;
+  EXPECT_EQ(rerun.FirstLineOfOut(), "COM6: Completed.");
+  EXPECT_EQ(DifferencesBelowTopBlock(StopAndReadFlash(6), image), std::vector<std::uint32_t>{});
 }
 
 }  // namespace
