@@ -12,9 +12,6 @@
 namespace vk {
 namespace {
 
-constexpr int kLastLineBelowTopBlock = 0xFEFF;
-constexpr int kLastLineWithTopBlock = 0xFFFF;
-
 // The "BE" packet is sent once: the receiver may have erased although its
 // answer got lost. Every other repeated exchange gets ten attempts.
 constexpr AttemptPlan kErasePlan = {
