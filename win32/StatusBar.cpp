@@ -1,0 +1,105 @@
+#include "win32/StatusBar.h"
+
+#include <commctrl.h>
+
+#include "win32/Wide.h"
+
+namespace vk::win32 {
+namespace {
+
+constexpr int kLineCount = 2;
+// Room for a tooltip of two long lines before it wraps them itself.
+constexpr int kTipWidth = 600;
+
+int LineHeight(HWND window, HFONT font) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return metrics.tmHeight;
+}
+
+HWND CreateTip(HWND window, HWND bar) {
+  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,
+                             nullptr, nullptr, nullptr);
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window;
+  tool.uId = reinterpret_cast<UINT_PTR>(bar);
+  tool.lpszText = const_cast<wchar_t*>(L"");
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, kTipWidth);
+  return tip;
+}
+
+void DrawLine(HDC dc, const std::string& text, RECT line) {
+  std::wstring wide = Widen(text);
+  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &line,
+            DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+}  // namespace
+
+void StatusBar::Create(HWND window, HFONT font) {
+  font_ = font;
+  bar_ = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window,
+                         nullptr, nullptr, nullptr);
+  SendMessageW(bar_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(bar_, SB_SETMINHEIGHT, kLineCount * LineHeight(bar_, font), 0);
+  tip_ = CreateTip(window, bar_);
+  FollowWindow();
+  Refresh();
+}
+
+void StatusBar::SetRunStatus(const std::string& text) {
+  run_status_ = text;
+  Refresh();
+}
+
+void StatusBar::SetImageSource(const std::string& text) {
+  image_source_ = text;
+  Refresh();
+}
+
+int StatusBar::Height() const {
+  RECT bounds{};
+  GetWindowRect(bar_, &bounds);
+  return bounds.bottom - bounds.top;
+}
+
+void StatusBar::FollowWindow() const { SendMessageW(bar_, WM_SIZE, 0, 0); }
+
+// The one part is drawn by its owner, so that it holds two lines.
+void StatusBar::Refresh() {
+  if (bar_ == nullptr) return;
+  SendMessageW(bar_, SB_SETTEXTW, SBT_OWNERDRAW, 0);
+  InvalidateRect(bar_, nullptr, TRUE);
+  tip_text_ = Widen(run_status_ + "\n" + image_source_);
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.hwnd = GetParent(bar_);
+  tool.uId = reinterpret_cast<UINT_PTR>(bar_);
+  tool.lpszText = tip_text_.data();
+  SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+bool StatusBar::Draw(const DRAWITEMSTRUCT& item) const {
+  if (item.hwndItem != bar_) return false;
+  HGDIOBJ old = SelectObject(item.hDC, font_);
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+  RECT line = item.rcItem;
+  const int height = (line.bottom - line.top) / kLineCount;
+  line.bottom = line.top + height;
+  DrawLine(item.hDC, run_status_, line);
+  OffsetRect(&line, 0, height);
+  DrawLine(item.hDC, image_source_, line);
+  SelectObject(item.hDC, old);
+  return true;
+}
+
+}  // namespace vk::win32
