@@ -1,12 +1,13 @@
 // What the Start run and the service panel change on the window besides the
 // speed option, status box and bar that follow the engine's events: buttons,
 // the progress bar's visibility, the mouse pointer and the port-pin reply
-// box; and the two port-pin inputs they read. The window implements it on
+// box; and the inputs a run reads when it starts. The window implements it on
 // its widgets.
 #pragma once
 
 #include <string>
 
+#include "link/LineSpeeds.h"
 #include "link/TextCommands.h"
 
 namespace vk {
@@ -47,9 +48,11 @@ class PanelView {
   // Text2, the reply of the port-pin command.
   virtual void SetPortReplyText(const std::string& text) = 0;
 
-  // txtPinNumber as typed, and the selected port option.
+  // txtPinNumber as typed (also the service code), the selected port option
+  // and the selected speed option.
   virtual std::string PinText() const = 0;
   virtual PinRequest SelectedPinRequest() const = 0;
+  virtual LineSpeed SelectedSpeed() const = 0;
 };
 
 }  // namespace vk

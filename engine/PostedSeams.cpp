@@ -62,5 +62,8 @@ std::string PostedPanelView::PinText() const {
 PinRequest PostedPanelView::SelectedPinRequest() const {
   return CallOnUi(post_, [&] { return target_.SelectedPinRequest(); });
 }
+LineSpeed PostedPanelView::SelectedSpeed() const {
+  return CallOnUi(post_, [&] { return target_.SelectedSpeed(); });
+}
 
 }  // namespace vk

@@ -54,6 +54,7 @@ class PostedPanelView final : public PanelView {
   void SetPortReplyText(const std::string& text) override;
   std::string PinText() const override;
   PinRequest SelectedPinRequest() const override;
+  LineSpeed SelectedSpeed() const override;
 
  private:
   PanelView& target_;

@@ -28,18 +28,18 @@ constexpr LinkMode kPrefixed = LinkMode::kPrefixedTextRoute;
 
 // clang-format off
 constexpr std::array<ServiceStep, 12> kServiceSteps = {{
-  {Button::kOpenTextLink,      [](Link& l, Flash&) { return OpenLink(l, kText); },                   kReplyOk, "Connected.",       "Connect failed.",    false},
-  {Button::kTextErase,         [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kText); }, kReplyOk, "Erased.",          "Erase failed.",      false},
-  {Button::kTextWrite,         [](Link&, Flash& f) { return f.WriteImageLines(kText); },             kReplyOk, "Write OK.",        "Write failed.",      true},
-  {Button::kTextEnd,           [](Link&, Flash& f) { return f.SendControlCommand("END", kText); },   kReplyOk, "Disconnected",     "Disconnect failed.", false},
-  {Button::kOpenPrefixedLink,  [](Link& l, Flash&) { return OpenLink(l, kPrefixed); },               kReplyOk, "Connected.",       "Connect failed.",    false},
-  {Button::kPrefixedErase,     [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kPrefixed); }, kReplyOk, "Erased.",      "Erase failed.",      false},
-  {Button::kPrefixedWrite,     [](Link&, Flash& f) { return f.WriteImageLines(kPrefixed); },         kReplyOk, "Write completed.", "Write failed.",      true},
-  {Button::kPrefixedEnd,       [](Link&, Flash& f) { return f.SendControlCommand("END", kPrefixed); }, kReplyOk, "Disconnected.",  "Disconnect failed.", false},
-  {Button::kSwitchToLoader,    [](Link& l, Flash&) { return OpenLink(l, LinkMode::kLoaderWithSwitch); }, kReplyCt, "Connected.",   "Connect failed.",    false},
-  {Button::kLoaderErase,       [](Link&, Flash& f) { return f.BootErase(); },                        kReplyBe, "Erased.",          "Erase failed.",      false},
-  {Button::kLoaderProgram,     [](Link&, Flash& f) { return f.BootProgram(); },                      kReplyOk, "Write OK.",        "Write failed.",      true},
-  {Button::kLoaderFinish,      [](Link&, Flash& f) { return f.BootFinish(); },                       kReplyEd, "Disconnected.",    "Disconnect failed.", false},
+  {Button::kOpenTextLink,     "text-route Connect",        [](Link& l, Flash&) { return OpenLink(l, kText); },                       kReplyOk, "Connected.",       "Connect failed.",    false},
+  {Button::kTextErase,        "text-route Erase",          [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kText); },     kReplyOk, "Erased.",          "Erase failed.",      false},
+  {Button::kTextWrite,        "text-route Write",          [](Link&, Flash& f) { return f.WriteImageLines(kText); },                 kReplyOk, "Write OK.",        "Write failed.",      true},
+  {Button::kTextEnd,          "text-route Disconnect",     [](Link&, Flash& f) { return f.SendControlCommand("END", kText); },       kReplyOk, "Disconnected",     "Disconnect failed.", false},
+  {Button::kOpenPrefixedLink, "prefixed-route Connect",    [](Link& l, Flash&) { return OpenLink(l, kPrefixed); },                   kReplyOk, "Connected.",       "Connect failed.",    false},
+  {Button::kPrefixedErase,    "prefixed-route Erase",      [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kPrefixed); }, kReplyOk, "Erased.",          "Erase failed.",      false},
+  {Button::kPrefixedWrite,    "prefixed-route Write",      [](Link&, Flash& f) { return f.WriteImageLines(kPrefixed); },             kReplyOk, "Write completed.", "Write failed.",      true},
+  {Button::kPrefixedEnd,      "prefixed-route Disconnect", [](Link&, Flash& f) { return f.SendControlCommand("END", kPrefixed); },   kReplyOk, "Disconnected.",    "Disconnect failed.", false},
+  {Button::kSwitchToLoader,   "Connect",                   [](Link& l, Flash&) { return OpenLink(l, LinkMode::kLoaderWithSwitch); }, kReplyCt, "Connected.",       "Connect failed.",    false},
+  {Button::kLoaderErase,      "Erase",                     [](Link&, Flash& f) { return f.BootErase(); },                            kReplyBe, "Erased.",          "Erase failed.",      false},
+  {Button::kLoaderProgram,    "Write",                     [](Link&, Flash& f) { return f.BootProgram(); },                          kReplyOk, "Write OK.",        "Write failed.",      true},
+  {Button::kLoaderFinish,     "Disconnect",                [](Link&, Flash& f) { return f.BootFinish(); },                           kReplyEd, "Disconnected.",    "Disconnect failed.", false},
 }};
 // clang-format on
 

@@ -21,6 +21,8 @@ namespace vk {
 
 struct ServiceStep {
   Button button;
+  // The step in the user's words, for the log: "Erase", "text-route Write".
+  std::string_view name;
   ReplyCode (*operation)(RadioLink&, FlashProgrammer&);
   ReplyCode success_value;
   std::string_view success_text;

@@ -15,12 +15,4 @@ HelpActions AddHelpMenu(QMenuBar& bar) {
   return actions;
 }
 
-Message AboutMessage(const AboutFacts& facts) {
-  const QString detail = QStringLiteral("Image: %1\nQt %2 (built with %3)\nRun logs: %4")
-                             .arg(facts.image, facts.qt_runtime,
-                                  QString::fromLatin1(QT_VERSION_STR), facts.log_folder);
-  return {std::string("VK-N52 firmware update ") + kToolVersion, "About VK-N52", kPlainMessage,
-          detail.toStdString()};
-}
-
 }  // namespace vk

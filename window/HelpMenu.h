@@ -3,11 +3,6 @@
 // version, the image that Start writes and the Qt it runs on.
 #pragma once
 
-#include <QString>
-
-#include "engine/MessageBox.h"
-#include "engine/Version.h"
-
 class QAction;
 class QMenuBar;
 
@@ -20,13 +15,5 @@ struct HelpActions {
 
 // Appends the Help menu to `bar`, after every menu it already has.
 HelpActions AddHelpMenu(QMenuBar& bar);
-
-struct AboutFacts {
-  QString image;       // the status bar's text for the image that Start writes
-  QString qt_runtime;  // qVersion()
-  QString log_folder;
-};
-
-Message AboutMessage(const AboutFacts& facts);
 
 }  // namespace vk

@@ -34,6 +34,7 @@ class WidgetView final : public PanelView, public UpdateEvents {
   void SetPortReplyText(const std::string& text) override;
   std::string PinText() const override;
   PinRequest SelectedPinRequest() const override;
+  LineSpeed SelectedSpeed() const override;
 
   // UpdateEvents: the run steers the speed only by selecting an option.
   void SearchingSpeed(LineSpeed speed) override { SelectSpeed(speed); }
@@ -42,7 +43,6 @@ class WidgetView final : public PanelView, public UpdateEvents {
   void LineVisited(int line) override;
 
   void SelectSpeed(LineSpeed speed);
-  LineSpeed SelectedSpeed() const;
 
   QPushButton* ButtonOf(Button button) const { return buttons_.at(static_cast<int>(button)); }
   // The port menu's items, COM1 first.

@@ -40,6 +40,7 @@ class GuardLog : public PanelView {
   void SetPortReplyText(const std::string& text) override { log.push_back("Text2 " + text); }
   std::string PinText() const override { return ""; }
   PinRequest SelectedPinRequest() const override { return PinRequest::kRead; }
+  LineSpeed SelectedSpeed() const override { return LineSpeed::k57600; }
 };
 
 ReplyCode stub_result = kReplyOk;

@@ -1,0 +1,26 @@
+// The service controls that the fifth double-click on the status box (or
+// on the version label) reveals, and the area they cover on the layout.
+#pragma once
+
+#include <QRect>
+#include <array>
+
+class QWidget;
+namespace Ui {
+class frmMain;
+}
+
+namespace vk {
+
+// Room left around the revealed controls when the window grows to show them.
+inline constexpr int kRevealMargin = 8;
+
+using RevealedControls = std::array<QWidget*, 7>;
+
+// In the order they are shown.
+RevealedControls ServiceControls(const Ui::frmMain& ui);
+
+// The area the controls cover, in the coordinates of their parent.
+QRect AreaOf(const RevealedControls& controls);
+
+}  // namespace vk

@@ -1,0 +1,23 @@
+#include "window/StatusLines.h"
+
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace vk {
+
+StatusLines::StatusLines(QStatusBar& bar)
+    : run_status_(new ElidedLabel(QStringLiteral("runStatus"))),
+      image_source_(new ElidedLabel(QStringLiteral("imageSource"))) {
+  auto* lines = new QWidget;
+  auto* layout = new QVBoxLayout(lines);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  run_status_->SetFullText(QStringLiteral("Ready"));
+  layout->addWidget(run_status_);
+  layout->addWidget(image_source_);
+  bar.addPermanentWidget(lines, 1);
+  // The frame resizes the window; the grip's corner is worth more as text.
+  bar.setSizeGripEnabled(false);
+}
+
+}  // namespace vk
