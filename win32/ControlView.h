@@ -26,6 +26,7 @@ class ControlView final : public PanelView, public UpdateEvents {
   void SetPortReplyText(const std::string& text) override;
   std::string PinText() const override;
   PinRequest SelectedPinRequest() const override;
+  LineSpeed SelectedSpeed() const override;
 
   // UpdateEvents: the run steers the speed only by selecting an option.
   void SearchingSpeed(LineSpeed speed) override { SelectSpeed(speed); }
@@ -34,7 +35,6 @@ class ControlView final : public PanelView, public UpdateEvents {
   void LineVisited(int line) override;
 
   void SelectSpeed(LineSpeed speed);
-  LineSpeed SelectedSpeed() const;
   // The hourglass stands over the window (its WM_SETCURSOR asks).
   bool BusyPointer() const { return busy_pointer_; }
 

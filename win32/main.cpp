@@ -12,7 +12,9 @@
 #include "engine/LogFile.h"
 #include "win32/MainWindow.h"
 #include "win32/SimulatedReceiver.h"
+#ifdef VK_SYSTEM_PORTS
 #include "win32/SystemPorts.h"
+#endif
 #include "win32/WindowsMessageBox.h"
 
 namespace {
@@ -46,6 +48,7 @@ int RunWindow(MainWindow& window, WindowsMessageBox& boxes, HINSTANCE instance, 
   return RunMessageLoop(window.Handle());
 }
 
+#ifdef VK_SYSTEM_PORTS
 int RunOnSystemPorts(HINSTANCE instance, int show) {
   SystemPorts ports;
   WindowsMessageBox boxes;
@@ -57,6 +60,13 @@ int RunOnSystemPorts(HINSTANCE instance, int show) {
                      .log_folder = vk::DefaultLogFolder()});
   return RunWindow(window, boxes, instance, show);
 }
+#else
+int RunOnSystemPorts(HINSTANCE, int) {
+  MessageBoxW(nullptr, L"This build of vk-n52-update has no serial port layer.", L"VK-N52",
+              MB_OK | MB_ICONHAND);
+  return EXIT_FAILURE;
+}
+#endif
 
 int RunSimulated(HINSTANCE instance, int show) {
   SimulatedReceiver receiver;
