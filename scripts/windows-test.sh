@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Cross-builds the Qt-free core (image, link, flash, the receiver model) and
-# its tests for 64-bit Windows with mingw-w64, then runs each test program
-# under wine in a private wine prefix. No display is needed.
+# Cross-builds the Qt-free core (image, link, flash, the receiver model),
+# the Windows window and their tests for 64-bit Windows with mingw-w64, then
+# runs each test program under wine in a private wine prefix. The window's
+# tests open real windows: without a display the script runs itself again
+# on a virtual one (xvfb-run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [[ -z ${DISPLAY:-} ]]; then
+  exec xvfb-run -a --server-args="-screen 0 1024x768x24" "$0" "$@"
+fi
 
 scripts/setup.sh
 cmake --preset windows-cross >/dev/null
@@ -14,6 +20,10 @@ export WINEPREFIX="$PWD/$build/wine" WINEDEBUG=-all WINEARCH=win64
 # No prompts to install the .NET or browser runtimes into the new prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+# Wine's processes of the prefix keep the display they started on: none may
+# be left from an earlier run, and none outlives this display.
+"${wine%64}server" -k 2>/dev/null || true
+trap '"${wine%64}server" -k 2>/dev/null || true' EXIT
 
 mapfile -t programs < <(find "$build/tests" -name '*.exe' | sort)
 if [[ ${#programs[@]} -eq 0 ]]; then

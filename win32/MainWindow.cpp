@@ -70,15 +70,17 @@ MainWindow::MainWindow(WindowSeams seams)
            .show_run_status = [this](const std::string& text) { status_bar_.SetRunStatus(text); },
            .run_ended = [this] { FocusStart(); }}) {}
 
-// The window is gone by now, so its message queue runs no more tasks: they
-// run here, until the stopped run has ended.
+// A run still going is stopped and its last tasks run here, not from the
+// message queue; then the window goes, if it has not gone yet.
 MainWindow::~MainWindow() {
-  if (!session_.Busy()) return;
-  session_.StopRun();
+  if (session_.Busy()) session_.StopRun();
   while (session_.Busy()) {
     tasks_.RunNext();
     Sleep(static_cast<DWORD>(ClosablePort::kShutNoticed.count() / 5));
   }
+  if (window_ == nullptr) return;
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  DestroyWindow(window_);
 }
 
 bool MainWindow::Open(HINSTANCE instance, int show_command) {
@@ -137,6 +139,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      window_ = nullptr;
       return 0;
     default:
       break;

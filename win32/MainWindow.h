@@ -51,6 +51,7 @@ class MainWindow {
   HWND Handle() const { return window_; }
   PostToUi Poster() { return tasks_.Poster(); }
   const UpdateSession& Session() const { return session_; }
+  const StatusBar& StatusLines() const { return status_bar_; }
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -18,7 +18,8 @@ void Report(const std::string& line) {
 
 }  // namespace
 
-SimulatedReceiver::SimulatedReceiver() : host_({}, kReceiverPort) {}
+SimulatedReceiver::SimulatedReceiver(sim::ReceiverOptions options)
+    : host_(std::move(options), kReceiverPort) {}
 
 DeviceLookups SimulatedReceiver::Devices() const {
   return {

@@ -22,8 +22,10 @@ inline constexpr wchar_t kSimulatedOption[] = L"--simulated";
 
 class SimulatedReceiver {
  public:
-  SimulatedReceiver();
+  // On COM1, answering as `options` ask (the program takes the defaults).
+  explicit SimulatedReceiver(sim::ReceiverOptions options = {});
 
+  sim::InProcessHost& Host() { return host_; }
   SerialPort& Port() { return host_.Port(); }
   const LinkClock& Clock() const { return host_.VirtualTime(); }
   DeviceLookups Devices() const;

@@ -71,7 +71,12 @@ int StatusBar::Height() const {
   return bounds.bottom - bounds.top;
 }
 
-void StatusBar::FollowWindow() const { SendMessageW(bar_, WM_SIZE, 0, 0); }
+// The part spans the whole bar, so all of it is drawn anew, not only what the
+// resize uncovered.
+void StatusBar::FollowWindow() const {
+  SendMessageW(bar_, WM_SIZE, 0, 0);
+  InvalidateRect(bar_, nullptr, TRUE);
+}
 
 // The one part is drawn by its owner, so that it holds two lines.
 void StatusBar::Refresh() {

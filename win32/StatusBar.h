@@ -17,6 +17,7 @@ class StatusBar {
 
   void SetRunStatus(const std::string& text);
   void SetImageSource(const std::string& text);
+  const std::string& RunStatus() const { return run_status_; }
   const std::string& ImageSource() const { return image_source_; }
 
   int Height() const;
