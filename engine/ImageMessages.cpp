@@ -1,5 +1,6 @@
 #include "engine/ImageMessages.h"
 
+#include "engine/ImageCoverage.h"
 #include "image/CheckSum.h"
 
 namespace vk {
@@ -27,13 +28,22 @@ Message StandInQuestion() {
                  "tool with VK_FIRMWARE_FILE."};
 }
 
-std::string CarriedImageText(bool stand_in) {
-  return stand_in ? "Test image for the simulated receiver" : "Carried firmware";
+LineText CarriedImageLine(bool stand_in) {
+  if (stand_in) return {"Test image for the simulated receiver", {"Test image (simulator)"}};
+  return {"Carried firmware"};
 }
 
-std::string LoadedImageText(std::string_view file_name, const LoadOutcome& outcome) {
-  return std::string(file_name) + ", " + std::to_string(outcome.record_count) + " records, sum " +
-         SumText(outcome.checksum);
+LineText LoadedImageLine(std::string_view file_name, const LoadOutcome& outcome,
+                         const MemoryImage& image) {
+  const std::string name(file_name);
+  LineText line{name + ", " + std::to_string(outcome.record_count) + " records, sum " +
+                SumText(outcome.checksum)};
+  if (const std::optional<AddressRange> range = DataRange(image)) {
+    line.full += ", " + RangeText(*range);
+    line.shorter.push_back(name + ", " + RangeText(*range));
+  }
+  line.shorter.push_back(name);
+  return line;
 }
 
 }  // namespace vk

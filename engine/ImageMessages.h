@@ -1,11 +1,12 @@
 // What the window says about the firmware image: the boxes of a file load and
-// of the checksum, the stand-in question before Start, and the status bar's
+// of the checksum, the test-image question, and the status bar's
 // line on which image Start writes.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "engine/LineText.h"
 #include "engine/MessageBox.h"
 #include "image/LoadOutcome.h"
 #include "image/MemoryImage.h"
@@ -23,12 +24,15 @@ Message LoadFailureMessage(std::string_view file_name, const LoadOutcome& outcom
 Message CheckSumMessage(const MemoryImage& image, std::string_view first_text,
                         std::string_view last_text);
 
-// Asked before Start writes the stand-in to a port that is not a
-// pseudo-terminal.
+// Asked before a step erases or writes the carried test image on a port that
+// is not the simulated receiver (AsksBeforeTestImage).
 Message StandInQuestion();
 
 // The status bar's line for the image that Start writes.
-std::string CarriedImageText(bool stand_in);
-std::string LoadedImageText(std::string_view file_name, const LoadOutcome& outcome);
+LineText CarriedImageLine(bool stand_in);
+// "good.s19, 1024 records, sum 7A0AA3F, 0x80000-0x87FFF": the file, what it
+// stored and where, read from the image it was loaded into.
+LineText LoadedImageLine(std::string_view file_name, const LoadOutcome& outcome,
+                         const MemoryImage& image);
 
 }  // namespace vk

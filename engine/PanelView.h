@@ -38,6 +38,10 @@ class PanelView {
   virtual ~PanelView() = default;
 
   virtual void SetButtonEnabled(Button button, bool enabled) = 0;
+  // A run goes on: every control whose press would now be ignored (the
+  // buttons that start a run, the inputs read when one starts) looks
+  // disabled until the run has ended; the buttons' own guards still hold.
+  virtual void SetRunning(bool running) = 0;
   // The hourglass pointer while a write step runs; the default pointer after.
   virtual void SetBusyPointer(bool busy) = 0;
   // Resets the bar to its minimum, then shows it.

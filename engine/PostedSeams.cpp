@@ -41,6 +41,9 @@ bool PostedMessageBox::Ask(const Message& question) {
 void PostedPanelView::SetButtonEnabled(Button button, bool enabled) {
   post_([this, button, enabled] { target_.SetButtonEnabled(button, enabled); });
 }
+void PostedPanelView::SetRunning(bool running) {
+  post_([this, running] { target_.SetRunning(running); });
+}
 void PostedPanelView::SetBusyPointer(bool busy) {
   post_([this, busy] { target_.SetBusyPointer(busy); });
 }

@@ -47,6 +47,7 @@ class PostedPanelView final : public PanelView {
   PostedPanelView(PanelView& target, PostToUi post) : target_(target), post_(std::move(post)) {}
 
   void SetButtonEnabled(Button button, bool enabled) override;
+  void SetRunning(bool running) override;
   void SetBusyPointer(bool busy) override;
   void ShowProgressFromMinimum() override;
   void HideProgress() override;

@@ -27,49 +27,52 @@ std::string DurationText(std::chrono::microseconds duration) {
 void RunStatus::Started(Time now) {
   started_ = now;
   phase_ = RunPhase::kSearching;
-  text_ = "Starting";
+  line_ = {"Starting"};
 }
 
 void RunStatus::SearchingSpeed(int bits_per_second) {
   phase_ = RunPhase::kSearching;
-  text_ = "Trying " + AtSpeed(bits_per_second);
+  line_ = {"Trying " + AtSpeed(bits_per_second)};
 }
 
 void RunStatus::TryingLoaderAt(int bits_per_second) {
   phase_ = RunPhase::kSearching;
-  text_ = "Loader at " + AtSpeed(bits_per_second);
+  line_ = {"Loader at " + AtSpeed(bits_per_second)};
 }
 
 void RunStatus::SwitchingToLoader() {
   phase_ = RunPhase::kSwitching;
-  text_ = "Switching to loader";
+  line_ = {"Switching to loader"};
 }
 
 void RunStatus::Erasing() {
   phase_ = RunPhase::kErasing;
-  text_ = "Erasing";
+  line_ = {"Erasing"};
 }
 
 void RunStatus::Writing() {
   phase_ = RunPhase::kProgramming;
-  text_ = "Writing";
+  line_ = {"Writing"};
 }
 
 void RunStatus::Programming(int sent, int total, int bits_per_second) {
   phase_ = RunPhase::kProgramming;
   const int current = sent < total ? sent + 1 : total;
-  text_ = "Block " + std::to_string(current) + "/" + std::to_string(total) + ", " +
-          DurationText(TimeLeft(total - sent, bits_per_second)) + " left";
+  const std::string blocks = std::to_string(current) + "/" + std::to_string(total) + ", " +
+                             DurationText(TimeLeft(total - sent, bits_per_second)) + " left";
+  line_ = {"Block " + blocks, {blocks}};
 }
 
 void RunStatus::Finishing() {
   phase_ = RunPhase::kFinishing;
-  text_ = "Finishing";
+  line_ = {"Finishing"};
 }
 
 void RunStatus::Finished(std::string_view outcome, std::string_view port, Time now) {
   phase_ = RunPhase::kIdle;
-  text_ = std::string(outcome) + " " + std::string(port) + ", " + DurationText(now - started_);
+  const std::string taken = DurationText(now - started_);
+  const std::string said(outcome);
+  line_ = {said + " " + std::string(port) + ", " + taken, {said + " " + taken, said}};
 }
 
 bool RunStatus::WritesFlash() const {

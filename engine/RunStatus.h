@@ -2,14 +2,17 @@
 // runs (the speed tried, switching to the loader, erasing, block k of n with
 // the time left, finishing), and after it the outcome, the port and the time
 // taken, until the next run starts. The start-up window is narrow, so the
-// words are few. It also knows whether the
-// receiver's flash is being written, which is when closing the window asks.
-// Plain C++: the window feeds it the engine's events and shows Text().
+// words are few, with shorter forms where they may not fit. It also knows
+// whether the receiver's flash is being written, which is when closing the
+// window asks. Plain C++: the window feeds it the engine's events and shows
+// Line().
 #pragma once
 
 #include <chrono>
 #include <string>
 #include <string_view>
+
+#include "engine/LineText.h"
 
 namespace vk {
 
@@ -33,7 +36,8 @@ class RunStatus {
   // `outcome` is what the boxes said ("Completed.", "Error-01").
   void Finished(std::string_view outcome, std::string_view port, Time now);
 
-  const std::string& Text() const { return text_; }
+  const std::string& Text() const { return line_.full; }
+  const LineText& Line() const { return line_; }
   RunPhase Phase() const { return phase_; }
   // Erasing, programming or finishing: stopping now leaves the receiver in
   // its loader with part of its flash written.
@@ -42,7 +46,7 @@ class RunStatus {
  private:
   RunPhase phase_ = RunPhase::kIdle;
   Time started_{0};
-  std::string text_;
+  LineText line_;
 };
 
 // What the blocks still to send take on the line: each block's packet goes

@@ -23,7 +23,7 @@ void RunWatcher::ShowStatus() {
   writes_flash_ = status_.WritesFlash();
   if (status_.Text() == shown_) return;
   shown_ = status_.Text();
-  if (show_status_) show_status_(shown_);
+  if (show_status_) show_status_(status_.Line());
 }
 
 void RunWatcher::Begin(const RunHeader& header) {

@@ -20,7 +20,7 @@ namespace vk {
 
 class RunWatcher final : public UpdateEvents {
  public:
-  using StatusShown = std::function<void(const std::string&)>;
+  using StatusShown = std::function<void(const LineText&)>;
 
   // `widgets` gets every event first; times are read from `clock`; every
   // change of the status line goes to `show_status`.
@@ -64,7 +64,7 @@ class RunWatcher final : public UpdateEvents {
   std::atomic<bool> writes_flash_ = false;
   bool programmed_ = false;  // the loader's program step ran in this run
   std::optional<std::chrono::microseconds> finished_at_;  // when the engine ended
-  LineSpeed speed_ = kStartUpSpeed;  // of the last exchange
+  LineSpeed speed_ = kStartUpSpeed;                       // of the last exchange
 };
 
 }  // namespace vk

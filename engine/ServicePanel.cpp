@@ -25,21 +25,24 @@ using Link = RadioLink;
 using Flash = FlashProgrammer;
 constexpr LinkMode kText = LinkMode::kTextRoute;
 constexpr LinkMode kPrefixed = LinkMode::kPrefixedTextRoute;
+constexpr FlashEffect kNone = FlashEffect::kNone;
+constexpr FlashEffect kErases = FlashEffect::kErases;
+constexpr FlashEffect kWrites = FlashEffect::kWrites;
 
 // clang-format off
 constexpr std::array<ServiceStep, 12> kServiceSteps = {{
-  {Button::kOpenTextLink,     "text-route Connect",        [](Link& l, Flash&) { return OpenLink(l, kText); },                       kReplyOk, "Connected.",       "Connect failed.",    false},
-  {Button::kTextErase,        "text-route Erase",          [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kText); },     kReplyOk, "Erased.",          "Erase failed.",      false},
-  {Button::kTextWrite,        "text-route Write",          [](Link&, Flash& f) { return f.WriteImageLines(kText); },                 kReplyOk, "Write OK.",        "Write failed.",      true},
-  {Button::kTextEnd,          "text-route Disconnect",     [](Link&, Flash& f) { return f.SendControlCommand("END", kText); },       kReplyOk, "Disconnected",     "Disconnect failed.", false},
-  {Button::kOpenPrefixedLink, "prefixed-route Connect",    [](Link& l, Flash&) { return OpenLink(l, kPrefixed); },                   kReplyOk, "Connected.",       "Connect failed.",    false},
-  {Button::kPrefixedErase,    "prefixed-route Erase",      [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kPrefixed); }, kReplyOk, "Erased.",          "Erase failed.",      false},
-  {Button::kPrefixedWrite,    "prefixed-route Write",      [](Link&, Flash& f) { return f.WriteImageLines(kPrefixed); },             kReplyOk, "Write completed.", "Write failed.",      true},
-  {Button::kPrefixedEnd,      "prefixed-route Disconnect", [](Link&, Flash& f) { return f.SendControlCommand("END", kPrefixed); },   kReplyOk, "Disconnected.",    "Disconnect failed.", false},
-  {Button::kSwitchToLoader,   "Connect",                   [](Link& l, Flash&) { return OpenLink(l, LinkMode::kLoaderWithSwitch); }, kReplyCt, "Connected.",       "Connect failed.",    false},
-  {Button::kLoaderErase,      "Erase",                     [](Link&, Flash& f) { return f.BootErase(); },                            kReplyBe, "Erased.",          "Erase failed.",      false},
-  {Button::kLoaderProgram,    "Write",                     [](Link&, Flash& f) { return f.BootProgram(); },                          kReplyOk, "Write OK.",        "Write failed.",      true},
-  {Button::kLoaderFinish,     "Disconnect",                [](Link&, Flash& f) { return f.BootFinish(); },                           kReplyEd, "Disconnected.",    "Disconnect failed.", false},
+  {Button::kOpenTextLink,     "text-route Connect",        kNone,   [](Link& l, Flash&) { return OpenLink(l, kText); },                       kReplyOk, "Connected.",       "Connect failed.",    false},
+  {Button::kTextErase,        "text-route Erase",          kErases, [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kText); },     kReplyOk, "Erased.",          "Erase failed.",      false},
+  {Button::kTextWrite,        "text-route Write",          kWrites, [](Link&, Flash& f) { return f.WriteImageLines(kText); },                 kReplyOk, "Write OK.",        "Write failed.",      true},
+  {Button::kTextEnd,          "text-route Disconnect",     kNone,   [](Link&, Flash& f) { return f.SendControlCommand("END", kText); },       kReplyOk, "Disconnected",     "Disconnect failed.", false},
+  {Button::kOpenPrefixedLink, "prefixed-route Connect",    kNone,   [](Link& l, Flash&) { return OpenLink(l, kPrefixed); },                   kReplyOk, "Connected.",       "Connect failed.",    false},
+  {Button::kPrefixedErase,    "prefixed-route Erase",      kErases, [](Link&, Flash& f) { return f.SendControlCommand("ERASE", kPrefixed); }, kReplyOk, "Erased.",          "Erase failed.",      false},
+  {Button::kPrefixedWrite,    "prefixed-route Write",      kWrites, [](Link&, Flash& f) { return f.WriteImageLines(kPrefixed); },             kReplyOk, "Write completed.", "Write failed.",      true},
+  {Button::kPrefixedEnd,      "prefixed-route Disconnect", kNone,   [](Link&, Flash& f) { return f.SendControlCommand("END", kPrefixed); },   kReplyOk, "Disconnected.",    "Disconnect failed.", false},
+  {Button::kSwitchToLoader,   "Connect",                   kNone,   [](Link& l, Flash&) { return OpenLink(l, LinkMode::kLoaderWithSwitch); }, kReplyCt, "Connected.",       "Connect failed.",    false},
+  {Button::kLoaderErase,      "Erase",                     kErases, [](Link&, Flash& f) { return f.BootErase(); },                            kReplyBe, "Erased.",          "Erase failed.",      false},
+  {Button::kLoaderProgram,    "Write",                     kWrites, [](Link&, Flash& f) { return f.BootProgram(); },                          kReplyOk, "Write OK.",        "Write failed.",      true},
+  {Button::kLoaderFinish,     "Disconnect",                kNone,   [](Link&, Flash& f) { return f.BootFinish(); },                           kReplyEd, "Disconnected.",    "Disconnect failed.", false},
 }};
 // clang-format on
 
@@ -74,9 +77,12 @@ void ServicePanel::MacroUpdate(LinkMode mode) {
   ReportOutcome(run_.RunUpdate(mode), messages_, panel_);
 }
 
+// The write steps stay enabled and show the hourglass, and the bar shows
+// how far the writing has got.
 void ServicePanel::RunStep(const ServiceStep& step) {
   if (step.shows_hourglass) {
     panel_.SetBusyPointer(true);
+    panel_.ShowProgressFromMinimum();
   } else {
     panel_.SetButtonEnabled(step.button, false);
   }
@@ -84,6 +90,7 @@ void ServicePanel::RunStep(const ServiceStep& step) {
   messages_.Show(result == step.success_value ? SuccessMessage(step.success_text)
                                               : FailureMessage(step.failure_text));
   if (step.shows_hourglass) {
+    panel_.HideProgress();
     panel_.SetBusyPointer(false);
   } else {
     panel_.SetButtonEnabled(step.button, true);

@@ -12,6 +12,7 @@
 
 #include "engine/MessageBox.h"
 #include "engine/PanelView.h"
+#include "engine/TestImageRule.h"
 #include "engine/UpdateRun.h"
 #include "flash/FlashProgrammer.h"
 #include "link/RadioLink.h"
@@ -23,11 +24,14 @@ struct ServiceStep {
   Button button;
   // The step in the user's words, for the log: "Erase", "text-route Write".
   std::string_view name;
+  // Whether the step erases or writes the flash: the questions before it.
+  FlashEffect effect;
   ReplyCode (*operation)(RadioLink&, FlashProgrammer&);
   ReplyCode success_value;
   std::string_view success_text;
   std::string_view failure_text;
-  // The write steps stay enabled and show the hourglass instead.
+  // The write steps keep their button enabled and show the hourglass and
+  // the progress bar instead.
   bool shows_hourglass;
 };
 

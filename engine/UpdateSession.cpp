@@ -1,9 +1,11 @@
 #include "engine/UpdateSession.h"
 
-#include "engine/About.h"
 #include "engine/CloseQuestion.h"
+#include "engine/HelpMessages.h"
+#include "engine/ImageCoverage.h"
 #include "engine/ImageMessages.h"
-#include "engine/Version.h"
+#include "engine/NextRunLine.h"
+#include "engine/TestImageRule.h"
 #include "image/CheckSum.h"
 #include "image/ImageFile.h"
 
@@ -29,7 +31,7 @@ UpdateSession::UpdateSession(SessionSeams seams)
       run_ended_(std::move(seams.run_ended)),
       image_(std::make_unique<MemoryImage>()),
       firmware_lines_(std::make_unique<FirmwareLines>()),
-      image_source_(CarriedImageText(CarriesStandInFirmware())),
+      image_line_(CarriedImageLine(CarriesStandInFirmware())),
       posted_panel_(panel_, post_),
       posted_widgets_(seams.widgets, post_),
       posted_messages_(messages_, post_),
@@ -37,39 +39,39 @@ UpdateSession::UpdateSession(SessionSeams seams)
       link_(port_, timer_),
       flash_(link_, *image_),
       runs_(posted_widgets_, posted_messages_, seams.clock, log_folder_,
-            [post = post_, show = std::move(seams.show_run_status)](const std::string& text) {
-              if (show) post([show, text] { show(text); });
+            [post = post_, show = std::move(seams.show_run_status)](const LineText& line) {
+              if (show) post([show, line] { show(line); });
             }),
       run_(link_, flash_, runs_.Events()),
       service_(link_, flash_, run_, posted_panel_, runs_.Messages()),
       run_thread_(post_) {
   BuildStartupImage(*image_, *firmware_lines_);
+  carried_blocks_ = FilledBlocksOf(*image_);
 }
 
 void UpdateSession::Start() {
-  if (Busy()) return;
-  if (StandInNeedsConfirmation() && !messages_.Ask(StandInQuestion())) return;
-  RunExclusive("Start", [this] { service_.StartUpdate(); });
+  RunExclusive("Start", FlashEffect::kUpdates, [this] { service_.StartUpdate(); });
 }
 
 void UpdateSession::RunMacro(int index) {
-  RunExclusive("macro button " + std::to_string(index),
+  RunExclusive("macro button " + std::to_string(index), FlashEffect::kUpdates,
                [this, index] { service_.MacroUpdate(static_cast<LinkMode>(index)); });
 }
 
 void UpdateSession::RunServiceStep(Button button) {
   const ServiceStep* step = FindServiceStep(button);
   if (step == nullptr) return;
-  RunExclusive("service step " + std::string(step->name),
+  RunExclusive("service step " + std::string(step->name), step->effect,
                [this, step] { service_.RunStep(*step); });
 }
 
 void UpdateSession::RunLoaderOnlyUpdate() {
-  RunExclusive("loader-only update (R)", [this] { service_.LoaderOnlyUpdate(); });
+  RunExclusive("loader-only update (R)", FlashEffect::kUpdates,
+               [this] { service_.LoaderOnlyUpdate(); });
 }
 
 void UpdateSession::RunPortControl() {
-  RunExclusive("port-pin command (GO)", [this] { service_.PortControl(); });
+  RunExclusive("port-pin command (GO)", FlashEffect::kNone, [this] { service_.PortControl(); });
 }
 
 void UpdateSession::ShowCheckSum(std::string_view first_text, std::string_view last_text) {
@@ -83,7 +85,8 @@ bool UpdateSession::LoadImageFile(const std::filesystem::path& path) {
   const LoadOutcome outcome = vk::LoadImageFile(path, *image_);
   if (outcome.Loaded()) {
     file_loaded_ = true;
-    image_source_ = LoadedImageText(PathText(path.filename()), outcome);
+    file_name_ = PathText(path.filename());
+    image_line_ = LoadedImageLine(file_name_, outcome, *image_);
   } else {
     messages_.Show(LoadFailureMessage(PathText(path), outcome));
   }
@@ -92,7 +95,13 @@ bool UpdateSession::LoadImageFile(const std::filesystem::path& path) {
 }
 
 void UpdateSession::ShowAbout(std::string_view toolkit) {
-  messages_.Show(AboutMessage({image_source_, std::string(toolkit), PathText(log_folder_)}));
+  messages_.Show(AboutMessage({image_line_.full, std::string(toolkit), PathText(log_folder_)}));
+}
+
+void UpdateSession::ShowLogFolder() { messages_.Show(LogFolderMessage(PathText(log_folder_))); }
+
+LineText UpdateSession::NextRunLine() const {
+  return vk::NextRunLine(next_port_, DeviceOfPort(next_port_), panel_.SelectedSpeed());
 }
 
 std::optional<std::string> UpdateSession::DeviceOfPort(int number) const {
@@ -100,14 +109,24 @@ std::optional<std::string> UpdateSession::DeviceOfPort(int number) const {
   return devices_.device_for_port(number);
 }
 
-bool UpdateSession::StandInNeedsConfirmation() const {
-  if (file_loaded_ || !CarriesStandInFirmware()) return false;
+// Asked on the UI thread before the run starts: a run never waits for it.
+bool UpdateSession::Confirmed(FlashEffect effect) {
   const std::optional<std::string> device = DeviceOfPort(next_port_);
-  return device && !(devices_.is_simulated_receiver && devices_.is_simulated_receiver(*device));
+  const TestImageTarget target{.effect = effect,
+                               .image_from_file = file_loaded_,
+                               .device = device,
+                               .simulated_receiver = device && devices_.is_simulated_receiver &&
+                                                     devices_.is_simulated_receiver(*device)};
+  if (AsksBeforeTestImage(target)) return messages_.Ask(StandInQuestion());
+  if (!file_loaded_ || !ErasesFlash(effect)) return true;
+  const std::optional<std::string> partial =
+      PartialImageSentence(file_name_, *image_, carried_blocks_);
+  return !partial || messages_.Ask(PartialImageQuestion(*partial));
 }
 
-void UpdateSession::RunExclusive(const std::string& what, std::function<void()> procedure) {
-  if (Busy()) return;
+void UpdateSession::RunExclusive(const std::string& what, FlashEffect effect,
+                                 std::function<void()> procedure) {
+  if (Busy() || !Confirmed(effect)) return;
   BeginRun(what);
   run_thread_.Start(std::move(procedure), [this] {
     EndRun();
@@ -121,16 +140,20 @@ void UpdateSession::BeginRun(const std::string& what) {
   link_.SetPort(MenuPortName(run_port_));
   link_.SetSpeed(panel_.SelectedSpeed());
   flash_.SetServiceCode(panel_.PinText());
+  panel_.SetRunning(true);
   port_.BeginRun();
   runs_.Begin(HeaderOfRun(what), [this] { return port_.RunFault(); });
 }
 
-void UpdateSession::EndRun() { runs_.End(); }
+void UpdateSession::EndRun() {
+  runs_.End();
+  panel_.SetRunning(false);
+}
 
 RunHeader UpdateSession::HeaderOfRun(const std::string& what) const {
   RunHeader header{.what = what,
                    .tool = tool_,
-                   .image = image_source_,
+                   .image = image_line_.full,
                    .port = MenuPortName(run_port_),
                    .device = DeviceOfPort(run_port_).value_or(""),
                    .device_details = {}};

@@ -19,6 +19,8 @@
 #include <string_view>
 
 #include "engine/ClosableSeams.h"
+#include "engine/ImageCoverage.h"
+#include "engine/LineText.h"
 #include "engine/PostedSeams.h"
 #include "engine/RunRecorder.h"
 #include "engine/RunThread.h"
@@ -59,7 +61,7 @@ struct SessionSeams {
   std::string tool;
   DeviceLookups devices;
   // Every change of the run's status line ("Block 3/508, 1:20 left").
-  std::function<void(const std::string&)> show_run_status;
+  std::function<void(const LineText&)> show_run_status;
   // After every run, once its last box has closed.
   UiTask run_ended;
 };
@@ -75,7 +77,10 @@ class UpdateSession {
   UpdateSession& operator=(const UpdateSession&) = delete;
 
   // The buttons. Each starts its procedure on the run thread and returns;
-  // each does nothing while a run goes on.
+  // each does nothing while a run goes on. A button that erases or writes
+  // the carried test image on a port other than the simulated receiver asks
+  // first; one that erases the flash for a loaded file that leaves empty a
+  // block the carried firmware fills asks too. No: the button does nothing.
   void Start();
   // A hidden macro button: the route of LinkMode `index`.
   void RunMacro(int index);
@@ -91,13 +96,19 @@ class UpdateSession {
   // Loads a dropped file in place of the image; a failed load shows its box
   // and leaves the image as it was. Ignored during a run: false.
   bool LoadImageFile(const std::filesystem::path& path);
-  // The status bar's text for the image that Start writes.
-  const std::string& ImageSourceText() const { return image_source_; }
+  // The status bar's line for the image that Start writes.
+  const LineText& ImageSourceLine() const { return image_line_; }
+  const std::string& ImageSourceText() const { return image_line_.full; }
+  // The status bar's line on the next run's port and the service steps'
+  // speed, as they are now.
+  LineText NextRunLine() const;
   const MemoryImage& Image() const { return *image_; }
   // The About box; `toolkit` names what the front end runs on
   // ("Qt 6.4.2 (built with 6.4.2)").
   void ShowAbout(std::string_view toolkit);
   const std::filesystem::path& LogFolder() const { return log_folder_; }
+  // The box with the log folder's path, where no file manager opens it.
+  void ShowLogFolder();
 
   // The port menu: the next run opens `number`; a run going on keeps its own.
   void ChoosePort(int number) { next_port_ = number; }
@@ -122,16 +133,16 @@ class UpdateSession {
 
  private:
   // The port, timer and reply buffer serve one procedure at a time.
-  // `what` names the run in the log ("Start", "service step Erase").
-  void RunExclusive(const std::string& what, std::function<void()> procedure);
+  // `what` names the run in the log ("Start", "service step Erase"); a run
+  // that erases or writes asks its questions first.
+  void RunExclusive(const std::string& what, FlashEffect effect, std::function<void()> procedure);
+  // The questions before a step that changes the flash; false: answered No.
+  bool Confirmed(FlashEffect effect);
   // The port chosen, the speed option and the service code as they are when
   // a run starts serve the whole run.
   void BeginRun(const std::string& what);
   void EndRun();
   RunHeader HeaderOfRun(const std::string& what) const;
-  // True when Start would write the stand-in to a port that is not the
-  // simulated receiver's pseudo-terminal.
-  bool StandInNeedsConfirmation() const;
   void StopAndThen(UiTask close);
 
   ClosablePort port_;
@@ -145,7 +156,11 @@ class UpdateSession {
   std::unique_ptr<MemoryImage> image_;
   std::unique_ptr<FirmwareLines> firmware_lines_;
   bool file_loaded_ = false;
-  std::string image_source_;
+  std::string file_name_;  // of the file loaded
+  // What the carried firmware fills: an image that leaves one of these
+  // blocks empty asks before the flash is erased for it.
+  FilledBlocks carried_blocks_;
+  LineText image_line_;
   // What the run's thread sees of the front end.
   PostedPanelView posted_panel_;
   PostedEvents posted_widgets_;

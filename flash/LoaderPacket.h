@@ -17,6 +17,10 @@ inline constexpr std::size_t kPacketHalf = 512;  // the first of the two writes
 inline constexpr int kLoaderReplySize = 1036;
 inline constexpr int kLoaderAnswerOffset = 1032;
 inline constexpr int kProgramBlockLines = 64;  // one "PG" packet: 1 KB
+// The program step covers the flash up to the top block 0xFF000..0xFFFFF,
+// and the top block too with the service code.
+inline constexpr int kLastLineBelowTopBlock = 0xFEFF;
+inline constexpr int kLastLineWithTopBlock = 0xFFFF;
 
 using PacketBuffer = std::array<std::uint8_t, kPacketSize>;
 

@@ -9,26 +9,34 @@ ElidedLabel::ElidedLabel(const QString& name, QWidget* parent) : QLabel(parent) 
   setMinimumWidth(1);
 }
 
-void ElidedLabel::SetFullText(const QString& text) {
-  full_text_ = text;
-  setToolTip(text);
-  Elide();
+void ElidedLabel::SetLine(const LineText& line) {
+  forms_ = {QString::fromStdString(line.full)};
+  for (const std::string& form : line.shorter) forms_ << QString::fromStdString(form);
+  setToolTip(forms_.front());
+  Fit();
   updateGeometry();
 }
 
 QSize ElidedLabel::sizeHint() const {
   QSize hint = QLabel::sizeHint();
-  hint.setWidth(fontMetrics().horizontalAdvance(full_text_) + width() - contentsRect().width());
+  hint.setWidth(fontMetrics().horizontalAdvance(forms_.front()) + width() - contentsRect().width());
   return hint;
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
-  Elide();
+  Fit();
 }
 
-void ElidedLabel::Elide() {
-  setText(fontMetrics().elidedText(full_text_, Qt::ElideRight, contentsRect().width()));
+void ElidedLabel::Fit() {
+  const int room = contentsRect().width();
+  for (const QString& form : forms_) {
+    if (fontMetrics().horizontalAdvance(form) <= room) {
+      setText(form);
+      return;
+    }
+  }
+  setText(fontMetrics().elidedText(forms_.back(), Qt::ElideRight, room));
 }
 
 }  // namespace vk

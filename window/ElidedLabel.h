@@ -1,10 +1,14 @@
-// A status bar text: which image Start writes, where the run is. The start-up
-// window is narrow, so the text is cut with an ellipsis to the room it has
-// and shown whole in the tooltip; it never makes the window wider.
+// A status bar line: which image Start writes, where the run is. The
+// start-up window is narrow, so the label shows the longest form of its
+// line that fits, the whole line in its tooltip; only when even the
+// shortest form does not fit is it cut with an ellipsis. It never makes the
+// window wider.
 #pragma once
 
 #include <QLabel>
 #include <QString>
+
+#include "engine/LineText.h"
 
 namespace vk {
 
@@ -14,8 +18,9 @@ class ElidedLabel final : public QLabel {
  public:
   explicit ElidedLabel(const QString& name, QWidget* parent = nullptr);
 
-  void SetFullText(const QString& text);
-  QString FullText() const { return full_text_; }
+  void SetLine(const LineText& line);
+  void SetFullText(const QString& text) { SetLine({text.toStdString()}); }
+  QString FullText() const { return forms_.front(); }
   // The width of the whole text: the label asks for it, takes what it gets.
   QSize sizeHint() const override;
 
@@ -23,9 +28,9 @@ class ElidedLabel final : public QLabel {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void Elide();
+  void Fit();
 
-  QString full_text_;
+  QStringList forms_{QString()};  // the whole line first, then shorter forms
 };
 
 }  // namespace vk

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -37,8 +38,10 @@ void FitTitle(QMessageBox& box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The text can be selected and copied: a path, an error code for a report.
 void Prepare(QMessageBox& box, const Message& message) {
   if (!message.detail.empty()) box.setInformativeText(QString::fromStdString(message.detail));
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   box.setWindowModality(Qt::ApplicationModal);
   FitTitle(box);
 }
@@ -48,13 +51,20 @@ int Run(QMessageBox& box, const Message& message) {
   return box.exec();
 }
 
+// Gives a Yes or No button the question's own caption. The style's icon for
+// Yes or No would mislabel it ("Stop" is no confirmation, "Keep going" no
+// refusal), so a captioned button carries none.
+void Caption(QAbstractButton* button, const std::string& caption) {
+  if (caption.empty()) return;
+  button->setText(QString::fromStdString(caption));
+  button->setIcon(QIcon());
+}
+
 // Yes and No with the question's captions, No the default and the escape.
 void AddAnswers(QMessageBox& box, const Message& question) {
   box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-  if (!question.yes_button.empty())
-    box.button(QMessageBox::Yes)->setText(QString::fromStdString(question.yes_button));
-  if (!question.no_button.empty())
-    box.button(QMessageBox::No)->setText(QString::fromStdString(question.no_button));
+  Caption(box.button(QMessageBox::Yes), question.yes_button);
+  Caption(box.button(QMessageBox::No), question.no_button);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
 }

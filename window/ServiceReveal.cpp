@@ -6,7 +6,7 @@ namespace vk {
 
 RevealedControls ServiceControls(const Ui::frmMain& ui) {
   return {ui.Command11,   ui.Command8, ui.Command9, ui.Command10,
-          ui.cmdCheckSum, ui.txtCsStt, ui.txtCsStp};
+          ui.cmdCheckSum, ui.txtCsStt, ui.txtCsStp, ui.Frame1};
 }
 
 QRect AreaOf(const RevealedControls& controls) {

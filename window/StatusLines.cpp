@@ -7,14 +7,14 @@ namespace vk {
 
 StatusLines::StatusLines(QStatusBar& bar)
     : run_status_(new ElidedLabel(QStringLiteral("runStatus"))),
+      next_run_(new ElidedLabel(QStringLiteral("nextRun"))),
       image_source_(new ElidedLabel(QStringLiteral("imageSource"))) {
   auto* lines = new QWidget;
   auto* layout = new QVBoxLayout(lines);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   run_status_->SetFullText(QStringLiteral("Ready"));
-  layout->addWidget(run_status_);
-  layout->addWidget(image_source_);
+  for (ElidedLabel* line : {run_status_, next_run_, image_source_}) layout->addWidget(line);
   bar.addPermanentWidget(lines, 1);
   // The frame resizes the window; the grip's corner is worth more as text.
   bar.setSizeGripEnabled(false);

@@ -1,11 +1,13 @@
 // The status bar's lines, below the controls of the layout, which keep
 // their places: the window grows by the bar's height. The narrow window
 // gives each text a line of its own: where the run is (or how the last one
-// ended) above the image that Start writes.
+// ended), the port and speed the next run uses, and the image that Start
+// writes.
 #pragma once
 
 #include <QString>
 
+#include "engine/LineText.h"
 #include "window/ElidedLabel.h"
 
 class QStatusBar;
@@ -16,13 +18,16 @@ class StatusLines {
  public:
   explicit StatusLines(QStatusBar& bar);
 
-  void ShowRunStatus(const QString& text) { run_status_->SetFullText(text); }
-  void ShowImageSource(const QString& text) { image_source_->SetFullText(text); }
+  void ShowRunStatus(const LineText& line) { run_status_->SetLine(line); }
+  void ShowNextRun(const LineText& line) { next_run_->SetLine(line); }
+  void ShowImageSource(const LineText& line) { image_source_->SetLine(line); }
   QString ImageSource() const { return image_source_->FullText(); }
 
  private:
-  ElidedLabel* run_status_;    // owned by the status bar
-  ElidedLabel* image_source_;  // owned by the status bar
+  // Owned by the status bar.
+  ElidedLabel* run_status_;
+  ElidedLabel* next_run_;
+  ElidedLabel* image_source_;
 };
 
 }  // namespace vk

@@ -33,15 +33,34 @@ WidgetView::WidgetView(Ui::frmMain& ui)
       buttons_{ui.cmdStart, ui.Command1, ui.cmbErase,  ui.cmbWrite, ui.cmbEnd,
                ui.Command4, ui.Command7, ui.Command6,  ui.Command5, ui.Command11,
                ui.Command8, ui.Command9, ui.Command10, ui.Command3, ui.Command2},
+      macros_{ui.cmdMacro_0, ui.cmdMacro_1, ui.cmdMacro_2},
       port_items_{ui.mnuCom_1,  ui.mnuCom_2,  ui.mnuCom_3,  ui.mnuCom_4,
                   ui.mnuCom_5,  ui.mnuCom_6,  ui.mnuCom_7,  ui.mnuCom_8,
                   ui.mnuCom_9,  ui.mnuCom_10, ui.mnuCom_11, ui.mnuCom_12,
                   ui.mnuCom_13, ui.mnuCom_14, ui.mnuCom_15, ui.mnuCom_16},
       speed_options_{ui.optBPS_0, ui.optBPS_1, ui.optBPS_2},
-      pin_options_{ui.port_0, ui.port_1, ui.port_2, ui.port_3} {}
+      pin_options_{ui.port_0, ui.port_1, ui.port_2, ui.port_3} {
+  guard_allows_.fill(true);
+}
 
 void WidgetView::SetButtonEnabled(Button button, bool enabled) {
-  ButtonOf(button)->setEnabled(enabled);
+  guard_allows_.at(static_cast<std::size_t>(button)) = enabled;
+  ApplyEnabled(button);
+}
+
+void WidgetView::ApplyEnabled(Button button) {
+  ButtonOf(button)->setEnabled(guard_allows_.at(static_cast<std::size_t>(button)) && !running_);
+}
+
+// The port menu stays live: a port chosen during a run serves the next one,
+// and the status bar says so. The speed option and the port-pin frame are
+// read when a run starts, so they wait with the buttons.
+void WidgetView::SetRunning(bool running) {
+  running_ = running;
+  for (int button = 0; button < kButtonCount; ++button) ApplyEnabled(static_cast<Button>(button));
+  for (QPushButton* macro : macros_) macro->setEnabled(!running);
+  ui_.Frame1->setEnabled(!running);
+  ui_.Frame2->setEnabled(!running);
 }
 
 void WidgetView::SetBusyPointer(bool busy) {
@@ -79,7 +98,10 @@ void WidgetView::BlockVisited(const BlockReached& block) {
   ui_.bar->setValue(block.first_line);
 }
 
-void WidgetView::LineVisited(int line) { SetStatusText(AddressText(line)); }
+void WidgetView::LineVisited(int line) {
+  SetStatusText(AddressText(line));
+  ui_.bar->setValue(line);
+}
 
 void WidgetView::SelectSpeed(LineSpeed speed) {
   const auto found = std::ranges::find(kLineSpeeds, speed);

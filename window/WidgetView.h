@@ -27,6 +27,7 @@ class WidgetView final : public PanelView, public UpdateEvents {
 
   // PanelView
   void SetButtonEnabled(Button button, bool enabled) override;
+  void SetRunning(bool running) override;
   void SetBusyPointer(bool busy) override;
   void ShowProgressFromMinimum() override;
   void HideProgress() override;
@@ -45,6 +46,8 @@ class WidgetView final : public PanelView, public UpdateEvents {
   void SelectSpeed(LineSpeed speed);
 
   QPushButton* ButtonOf(Button button) const { return buttons_.at(static_cast<int>(button)); }
+  // The hidden macro buttons, cmdMacro_0 first.
+  const std::array<QPushButton*, 3>& MacroButtons() const { return macros_; }
   // The port menu's items, COM1 first.
   const std::array<QAction*, kPortCount>& PortItems() const { return port_items_; }
   // The speed options, in the order of kLineSpeeds.
@@ -52,7 +55,13 @@ class WidgetView final : public PanelView, public UpdateEvents {
 
  private:
   Ui::frmMain& ui_;
+  // A button is enabled when its own guard allows and no run goes on.
+  void ApplyEnabled(Button button);
+
   std::array<QPushButton*, kButtonCount> buttons_;
+  std::array<QPushButton*, 3> macros_;
+  std::array<bool, kButtonCount> guard_allows_;
+  bool running_ = false;
   std::array<QAction*, kPortCount> port_items_;
   std::array<QRadioButton*, 3> speed_options_;
   std::array<QRadioButton*, 4> pin_options_;

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <chrono>
 
 #include "engine/Version.h"
 #include "ui_frmMain.h"
@@ -22,6 +24,8 @@ constexpr char kServiceCaption[] = "乙π";
 constexpr char kPlainCaption[] = "Corvel";
 // The fifth double-click on the status box reveals the service controls.
 constexpr std::int16_t kRevealClicks = 5;
+// How often the status bar looks again where the next run's port leads.
+constexpr std::chrono::seconds kDeviceRecheck{2};
 
 // The form's face at the point sizes of the layout. Away from Windows the
 // installed IPA P Gothic stands in: proportional too, so captions keep
@@ -73,26 +77,31 @@ frmMain::frmMain(FormSeams seams, QWidget* parent)
       view_(*ui_),
       status_lines_(*statusBar()),
       open_folder_(std::move(seams.open_folder)),
-      session_({.port = seams.port,
-                .clock = seams.clock,
-                .messages = seams.messages,
-                .panel = view_,
-                .widgets = view_,
-                .post = [this](UiTask task) { Post(std::move(task)); },
-                .log_folder = PathOfText(seams.log_folder),
-                .tool = std::string("vk-n52-update ") + kToolVersion + ", Qt " + qVersion(),
-                .devices = {std::move(seams.device_for_port), std::move(seams.is_pseudo_terminal),
-                            std::move(seams.describe_device)},
-                .show_run_status =
-                    [this](const std::string& text) {
-                      status_lines_.ShowRunStatus(QString::fromStdString(text));
-                    },
-                .run_ended = [this] { FocusStart(); }}) {
+      session_(
+          {.port = seams.port,
+           .clock = seams.clock,
+           .messages = seams.messages,
+           .panel = view_,
+           .widgets = view_,
+           .post = [this](UiTask task) { Post(std::move(task)); },
+           .log_folder = PathOfText(seams.log_folder),
+           .tool = std::string("vk-n52-update ") + kToolVersion + ", Qt " + qVersion(),
+           .devices = {std::move(seams.device_for_port), std::move(seams.is_pseudo_terminal),
+                       std::move(seams.describe_device)},
+           .show_run_status = [this](const LineText& line) { status_lines_.ShowRunStatus(line); },
+           .run_ended =
+               [this] {
+                 ShowNextRun();
+                 FocusStart();
+               }}) {
   ApplyFonts();
   setAcceptDrops(true);
-  status_lines_.ShowImageSource(QString::fromStdString(session_.ImageSourceText()));
+  status_lines_.ShowImageSource(session_.ImageSourceLine());
   ConnectControls();
   Form_Load();
+  auto* device_check = new QTimer(this);
+  connect(device_check, &QTimer::timeout, this, &frmMain::ShowNextRun);
+  device_check->start(kDeviceRecheck);
 }
 
 // A run still going is stopped and let end first: its last tasks refer to
@@ -133,6 +142,9 @@ void frmMain::ConnectControls() {
     connect(menu, &QMenu::aboutToHide, this, &frmMain::FocusStart, Qt::QueuedConnection);
   connect(ui_->cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
   ConnectServiceControls();
+  for (QRadioButton* option : view_.SpeedOptions())
+    connect(option, &QRadioButton::toggled, this, &frmMain::ShowNextRun);
+  connect(ui_->mnuPort, &QMenu::aboutToShow, this, &frmMain::ShowNextRun);
   connect(ui_->txtPinNumber, &QLineEdit::textChanged, this, &frmMain::txtPinNumber_Change);
   ui_->Text1->installEventFilter(this);
   ui_->Label1->installEventFilter(this);
@@ -156,7 +168,10 @@ void frmMain::ConnectServiceControls() {
 void frmMain::mnuCom_Click(int index) {
   port_menu_->Check(index);
   session_.ChoosePort(index);
+  ShowNextRun();
 }
+
+void frmMain::ShowNextRun() { status_lines_.ShowNextRun(session_.NextRunLine()); }
 
 void frmMain::Text1_DblClick() {
   if (CountsToReveal(hidden_activate_counter_)) RevealServiceControls();
@@ -182,10 +197,11 @@ void frmMain::GrowToShowServiceControls() {
   resize(size().expandedTo(needed));
 }
 
+// Where the desktop has no file manager to open it, a box gives the path.
 void frmMain::mnuShowLogFolder_Click() {
   const QString folder = QString::fromStdString(session_.LogFolder().string());
   QDir().mkpath(folder);
-  if (open_folder_) open_folder_(folder);
+  if (!open_folder_ || !open_folder_(folder)) session_.ShowLogFolder();
 }
 
 void frmMain::mnuAbout_Click() { session_.ShowAbout(QtToolkit()); }
@@ -221,7 +237,7 @@ void frmMain::Text3_OLEDragDrop(const QMimeData& data) {
   if (!first.isLocalFile()) return;
   ui_->Text3->setText(QDir::toNativeSeparators(first.toLocalFile()));
   session_.LoadImageFile(PathOfText(ui_->Text3->text()));
-  status_lines_.ShowImageSource(QString::fromStdString(session_.ImageSourceText()));
+  status_lines_.ShowImageSource(session_.ImageSourceLine());
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -287,6 +303,12 @@ void frmMain::showEvent(QShowEvent* event) {
   if (shown_once_) return;
   shown_once_ = true;
   QTimer::singleShot(0, this, [this] { ApplyOuterSize(StartupOuterSize()); });
+}
+
+// Back from another window, the user may have plugged in an adapter.
+void frmMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) ShowNextRun();
 }
 
 void frmMain::ApplyOuterSize(QSize outer) {

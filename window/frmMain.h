@@ -41,8 +41,9 @@ struct FormSeams {
   std::function<bool(const std::string&)> is_pseudo_terminal = {};
   // The folder of the run logs; tests give a temporary one.
   QString log_folder = {};
-  // Opens a folder in the desktop's file manager ("Show log folder").
-  std::function<void(const QString&)> open_folder = {};
+  // Opens a folder in the desktop's file manager ("Show log folder"); false
+  // when nothing answered.
+  std::function<bool(const QString&)> open_folder = {};
   // What the system tells of a device (description, USB ids, serial number)
   // for the run log; nothing when not given.
   std::function<std::string(const std::string&)> describe_device = {};
@@ -92,6 +93,7 @@ class frmMain : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void Form_Load();
@@ -105,6 +107,9 @@ class frmMain : public QMainWindow {
   void GrowToShowServiceControls();
   // After a menu closes or a run ends, Space presses Start again.
   void FocusStart();
+  // The next run's port with its device, and the steps' speed, as they are
+  // now: an adapter may be plugged in or pulled at any time.
+  void ShowNextRun();
   // Runs `task` on the window's thread, after what was posted before it.
   void Post(UiTask task);
   bool DoubleClicked(QObject* watched);
@@ -113,7 +118,7 @@ class frmMain : public QMainWindow {
   std::unique_ptr<Ui::frmMain> ui_;
   WidgetView view_;
   StatusLines status_lines_;
-  std::function<void(const QString&)> open_folder_;
+  std::function<bool(const QString&)> open_folder_;
   UpdateSession session_;
   PortMenu* port_menu_ = nullptr;  // owned by the port menu
   std::int16_t hidden_activate_counter_ = 0;

@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
   vk::frmMain window(
       {port, port.Clock(), messages, vk::DeviceForPort, vk::IsPseudoTerminal,
        QString::fromStdString(vk::DefaultLogFolder().string()),
-       [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); },
+       [](const QString& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); },
        vk::DeviceDetailsNow});
   messages.SetParent(&window);
   window.show();

@@ -69,5 +69,18 @@ TEST(RunStatus, NamesEachPhaseAndWhetherTheFlashIsWritten) {
   EXPECT_EQ(status.Phase(), RunPhase::kIdle);
 }
 
+// The narrow window shows a shorter form where the whole line does not fit;
+// the numbers and the outcome stay in every form.
+TEST(RunStatus, ShorterFormsKeepTheNumbersAndTheOutcome) {
+  RunStatus status;
+  status.Started(seconds(100));
+  EXPECT_TRUE(status.Line().shorter.empty());
+  status.Programming(0, 476, 57600);
+  EXPECT_EQ(status.Line().shorter, std::vector<std::string>{"1/476, 1:26 left"});
+  status.Finished("Disconnect failed.", "COM16", seconds(192));
+  EXPECT_EQ(status.Line(), (LineText{"Disconnect failed. COM16, 1:32",
+                                     {"Disconnect failed. 1:32", "Disconnect failed."}}));
+}
+
 }  // namespace
 }  // namespace vk

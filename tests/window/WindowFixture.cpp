@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <fstream>
 
+#include "engine/ImageCoverage.h"
+
 namespace vk::test {
 namespace {
 
@@ -32,6 +34,11 @@ void BoxRecorder::Show(const Message& message) {
   }
   shown_.push_back(box);
   if (on_show) on_show(message);
+}
+
+bool BoxRecorder::Ask(const Message& question) {
+  asked.push_back(question);
+  return question.title == PartialImageQuestion({}).title ? partial_answer : answer;
 }
 
 std::vector<Message> BoxRecorder::Messages() const {
@@ -66,7 +73,10 @@ void WindowFixture::Build(sim::ReceiverOptions options, int receiver_port) {
                   },
                   [this](const std::string& device) { return pseudo_terminals_.contains(device); },
                   log_folder_,
-                  [this](const QString& folder) { opened_folders_ << folder; }};
+                  [this](const QString& folder) {
+                    opened_folders_ << folder;
+                    return folder_opener_answers_;
+                  }};
   window_ = std::make_unique<frmMain>(std::move(seams));
   messages_.Watch(window_.get());
 }

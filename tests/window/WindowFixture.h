@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "window/frmMain.h"
 #include "sim/InProcessHost.h"
+#include "window/frmMain.h"
 
 namespace vk {
 inline void PrintTo(const Message& message, std::ostream* out) {
@@ -46,16 +46,16 @@ struct ShownBox {
 class BoxRecorder : public MessageBox {
  public:
   std::function<void(const Message&)> on_show;
-  // Questions asked, answered with `answer`.
+  // Questions asked, answered with `answer`; the partial-image question with
+  // `partial_answer`, since the small images of these tests leave most of the
+  // flash empty on purpose.
   std::vector<Message> asked;
   bool answer = false;
+  bool partial_answer = true;
 
   void Watch(QWidget* window) { window_ = window; }
   void Show(const Message& message) override;
-  bool Ask(const Message& question) override {
-    asked.push_back(question);
-    return answer;
-  }
+  bool Ask(const Message& question) override;
   const std::vector<ShownBox>& Shown() const { return shown_; }
   std::vector<Message> Messages() const;
   void Clear() {
@@ -110,6 +110,7 @@ class WindowFixture : public ::testing::Test {
   QTemporaryDir data_folder_;
   QString log_folder_ = data_folder_.filePath(QStringLiteral("logs"));
   QStringList opened_folders_;  // what "Show log folder" asked to open
+  bool folder_opener_answers_ = true;
   std::map<int, std::string> devices_;
   std::set<std::string> pseudo_terminals_;
 

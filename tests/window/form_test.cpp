@@ -16,20 +16,27 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "engine/CloseQuestion.h"
+#include "engine/HelpMessages.h"
+#include "engine/ImageCoverage.h"
 #include "engine/ImageMessages.h"
-#include "window/QtMessageBox.h"
+#include "engine/TestImageRule.h"
 #include "image/FirmwareLines.h"
-#include "tests/window/WindowFixture.h"
 #include "tests/image/ImageTestSupport.h"
+#include "tests/window/WindowFixture.h"
+#include "window/QtMessageBox.h"
 
 namespace vk::test {
 namespace {
@@ -69,9 +76,11 @@ const Placement kLayout[] = {
     {"txtPinNumber", Twips(1200, 240, 1095, 375)}, {"Command2", Twips(1200, 720, 1095, 495)},
 };
 
-// The seven controls that the fifth double-click on the status box shows.
+// What the fifth double-click on the status box shows: the seven service
+// controls, and the speed option's frame with its options, in layout order.
 const QStringList kRevealed = {"Command11",   "Command8", "Command9", "Command10",
-                               "cmdCheckSum", "txtCsStt", "txtCsStp"};
+                               "cmdCheckSum", "txtCsStt", "txtCsStp", "Frame1",
+                               "optBPS_0",    "optBPS_1", "optBPS_2"};
 
 class FormTest : public WindowFixture {
  protected:
@@ -235,7 +244,7 @@ TEST_F(FormTest, PortItemsNameTheirDeviceWhenTheMenuOpens) {
   EXPECT_EQ(menu->actions().at(0)->toolTip(), "COM1 opens /dev/pts/4");
 }
 
-TEST_F(FormTest, FifthDoubleClickRevealsTheSevenServiceControls) {
+TEST_F(FormTest, FifthDoubleClickRevealsTheServiceControlsAndTheSpeedOption) {
   ShowWindow();
   for (int click = 1; click <= 4; ++click) DoubleClickStatusBox();
   EXPECT_EQ(VisibleControls(), QStringList({"Label1", "cmdStart"}));
@@ -287,9 +296,18 @@ TEST_F(FormTest, HelpMenuShowsTheLogFolderAndTellsAboutTheTool) {
 
   // The folder is made when missing, so the file manager has something to open.
   ASSERT_FALSE(QDir(log_folder_).exists());
+  messages_.Clear();
   Control<QAction>("mnuShowLogFolder")->trigger();
   EXPECT_EQ(opened_folders_, QStringList{log_folder_});
   EXPECT_TRUE(QDir(log_folder_).exists());
+  EXPECT_TRUE(messages_.Shown().empty());
+
+  // Where no file manager answers, a box gives the path to copy.
+  folder_opener_answers_ = false;
+  Control<QAction>("mnuShowLogFolder")->trigger();
+  EXPECT_EQ(messages_.Messages(),
+            std::vector<Message>{LogFolderMessage(log_folder_.toStdString())});
+  EXPECT_EQ(messages_.Messages()[0].text, log_folder_.toStdString());
 }
 
 // Opening a menu takes the keyboard focus; once it closes, Space presses
@@ -375,8 +393,8 @@ TEST_F(FormTest, FileDroppedAnywhereOnTheWindowReplacesTheImageAndShowsIt) {
                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0A}));
   // 0x01 + 0x02 + 0x0A and 0xFF in every other cell of the flash.
   const std::int32_t sum = 0xFF * (0x80000 - 3) + 0x0D;
-  EXPECT_EQ(Window().ImageSourceText(),
-            QString("anywhere.mot, 2 records, sum %1").arg(QString::number(sum, 16).toUpper()));
+  EXPECT_EQ(Window().ImageSourceText(), QString("anywhere.mot, 2 records, sum %1, 0x80000-0x8001F")
+                                            .arg(QString::number(sum, 16).toUpper()));
   EXPECT_EQ(Control<QLabel>("imageSource")->toolTip(), Window().ImageSourceText());
 }
 
@@ -428,8 +446,10 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QList<QMessageBox::StandardButton> buttons;
   QStringList button_texts;  // sorted
+  QStringList buttons_with_icons;
   QMessageBox::StandardButton default_button = QMessageBox::NoButton;
   bool modal = false;
+  bool selectable = false;  // the text can be selected and copied
   int width = 0;
 };
 
@@ -448,12 +468,14 @@ SeenBox Watch(ShowBox show_box, QMessageBox::StandardButton press) {
     for (QAbstractButton* button : box->buttons()) {
       seen.buttons << box->standardButton(button);
       seen.button_texts << button->text();
+      if (!button->icon().isNull()) seen.buttons_with_icons << button->text();
     }
     seen.button_texts.sort();
     if (box->defaultButton() != nullptr) {
       seen.default_button = box->standardButton(box->defaultButton());
     }
     seen.modal = box->isModal();
+    seen.selectable = box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
     seen.width = box->width();
     box->button(press)->click();
     closer.stop();
@@ -490,6 +512,7 @@ TEST_F(FormTest, MessageBoxShowsTextTitleIconAndOneOkButton) {
     EXPECT_EQ(seen.icon, row.icon) << row.message.text;
     EXPECT_EQ(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     EXPECT_TRUE(seen.modal) << row.message.text;
+    EXPECT_TRUE(seen.selectable) << row.message.text;
     const QFontMetrics title_font(QApplication::font("QMdiSubWindowTitleBar"));
     EXPECT_GT(seen.width, title_font.horizontalAdvance(seen.title) + 100) << row.message.title;
   }
@@ -511,10 +534,31 @@ TEST_F(FormTest, QuestionOffersYesAndNoWithNoAsTheDefault) {
   EXPECT_TRUE(answer);
 }
 
+// A style that puts its icons on the buttons of a box, as desktop themes do.
+class IconButtonsStyle : public QProxyStyle {
+ public:
+  IconButtonsStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
 // Closing during a write: "Stop" and "Keep going", and the user's Enter or
-// Escape keeps going.
+// Escape keeps going. Under a theme that puts icons on Yes and No, neither
+// caption carries one: "Stop" confirms nothing, "Keep going" refuses
+// nothing.
 TEST_F(FormTest, StopQuestionKeepsGoingUnlessStopIsPressed) {
+  const QString style = QApplication::style()->name();
+  QApplication::setStyle(new IconButtonsStyle);
   QtMessageBox boxes(&Window());
+  const SeenBox plain = Watch(
+      [&] {
+        boxes.Ask({"Write it anyway?", "Test image"});
+      },
+      QMessageBox::No);
+  EXPECT_EQ(plain.buttons_with_icons.size(), 2);  // the theme does draw icons
   for (const QMessageBox::StandardButton pressed : {QMessageBox::No, QMessageBox::Yes}) {
     bool stop = pressed != QMessageBox::Yes;
     const SeenBox seen = Watch(
@@ -526,11 +570,14 @@ TEST_F(FormTest, StopQuestionKeepsGoingUnlessStopIsPressed) {
     EXPECT_EQ(seen.text.toStdString(), StopWritingQuestion().text);
     EXPECT_EQ(seen.default_button, QMessageBox::No);
     EXPECT_EQ(seen.button_texts, QStringList({"Keep going", "Stop"}));
+    EXPECT_EQ(seen.buttons_with_icons, QStringList());
   }
+  QApplication::setStyle(style);
 }
 
-// Start asks before it writes the stand-in to a port that is not the
-// simulated receiver's pseudo-terminal; a loaded file never asks.
+// Start asks before it writes the test image to a port that is not the
+// simulated receiver's pseudo-terminal; a loaded file or a port without a
+// device never asks.
 TEST_F(FormTest, StartAsksBeforeWritingTheStandInToARealPort) {
   struct Row {
     const char* name;
@@ -561,10 +608,85 @@ TEST_F(FormTest, StartAsksBeforeWritingTheStandInToARealPort) {
     messages_.answer = row.answer;
     Window().cmdStart_Click();
     FinishRun();
-    EXPECT_EQ(messages_.asked.size(), row.asked ? 1u : 0u) << row.name;
-    if (row.asked) EXPECT_EQ(messages_.asked[0], StandInQuestion()) << row.name;
+    EXPECT_EQ(std::ranges::count(messages_.asked, StandInQuestion()), row.asked ? 1 : 0)
+        << row.name;
     EXPECT_EQ(!messages_.Shown().empty(), row.ran) << row.name;
   }
+}
+
+// A 32 KB file from the flash's start: 1024 records of 32 bytes.
+std::string ThirtyTwoKilobytes() {
+  std::string file;
+  for (int record = 0; record < 1024; ++record) {
+    char address[8];
+    std::snprintf(address, sizeof address, "%06X", 0x80000 + record * 32);
+    std::string data;
+    for (int byte = 0; byte < 32; ++byte) data += record % 2 == 0 ? "5A" : "A5";
+    file += test::SLine('2', address, data) + "\r\n";
+  }
+  return file;
+}
+
+// The questions before a button's run, over every button that runs one:
+// a button that erases or writes asks before the carried test image goes to
+// a port that leads to a real adapter (never to the simulated receiver's
+// pseudo-terminal); one that erases asks before a file that leaves blocks
+// empty. Answered No, nothing goes out; buttons that only talk never ask.
+TEST_F(FormTest, ButtonsThatEraseOrWriteAskFirst) {
+  struct Row {
+    const char* control;
+    FlashEffect effect;
+  };
+  using enum FlashEffect;
+  const Row rows[] = {
+      {"cmdStart", kUpdates},   {"Command3", kUpdates},   {"cmdMacro_0", kUpdates},
+      {"cmdMacro_1", kUpdates}, {"cmdMacro_2", kUpdates}, {"Command8", kErases},
+      {"Command9", kWrites},    {"cmbErase", kErases},    {"cmbWrite", kWrites},
+      {"Command7", kErases},    {"Command6", kWrites},    {"Command11", kNone},
+      {"Command10", kNone},     {"Command1", kNone},      {"cmbEnd", kNone},
+      {"Command4", kNone},      {"Command5", kNone},      {"Command2", kNone},
+  };
+  struct Condition {
+    const char* name;
+    bool real_adapter;  // COM1 opens a USB adapter, else the simulated receiver
+    bool partial_file;  // the 32 KB file is loaded
+  };
+  const Condition conditions[] = {{"test image, USB adapter", true, false},
+                                  {"test image, simulated receiver", false, false},
+                                  {"32 KB file, simulated receiver", false, true}};
+  const QString file = WriteFile("good.s19", ThirtyTwoKilobytes());
+  const Message partial = PartialImageQuestion(
+      "good.s19 fills 32 of the 508 blocks, 0x80000-0x87FFF. The other 476 blocks will be left "
+      "erased: the receiver will not start from them. Write it anyway?");
+  for (const Condition& condition : conditions) {
+    for (const Row& row : rows) {
+      const std::string name = std::string(row.control) + ", " + condition.name;
+      devices_ = {{1, condition.real_adapter ? "/dev/ttyUSB0" : "/dev/pts/7"}};
+      pseudo_terminals_ = {"/dev/pts/7"};
+      Build({.start_in_loader = true});
+      if (condition.partial_file) {
+        DropFile(Control<QWidget>("cmdStart"), file);
+        ASSERT_TRUE(messages_.Shown().empty()) << name;
+      }
+      messages_.answer = false;
+      messages_.partial_answer = false;
+      Control<QPushButton>(row.control)->click();
+      FinishRun();
+      std::vector<Message> expected;
+      if (condition.real_adapter && ChangesFlash(row.effect)) expected = {StandInQuestion()};
+      if (condition.partial_file && ErasesFlash(row.effect)) expected = {partial};
+      EXPECT_EQ(messages_.asked, expected) << name;
+      const bool ran = !Host().Writes().empty() || !messages_.Shown().empty();
+      EXPECT_EQ(ran, expected.empty()) << name;
+    }
+  }
+}
+
+// The status bar names the loaded file with its records, sum and range.
+TEST_F(FormTest, StatusBarShowsTheLoadedFilesRange) {
+  DropFile(Control<QWidget>("cmdStart"), WriteFile("good.s19", ThirtyTwoKilobytes()));
+  EXPECT_TRUE(Window().ImageSourceText().startsWith("good.s19, 1024 records, sum "));
+  EXPECT_TRUE(Window().ImageSourceText().endsWith(", 0x80000-0x87FFF"));
 }
 
 }  // namespace

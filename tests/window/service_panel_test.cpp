@@ -3,6 +3,7 @@
 // every other procedure while one talks to the receiver.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMimeData>
@@ -14,9 +15,9 @@
 
 #include "engine/ServicePanel.h"
 #include "image/FirmwareLines.h"
-#include "tests/window/WindowFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SimulatedRig.h"
+#include "tests/window/WindowFixture.h"
 
 namespace vk::test {
 namespace {
@@ -33,6 +34,7 @@ class GuardLog : public PanelView {
   void SetButtonEnabled(Button button, bool enabled) override {
     log.push_back((enabled ? "enable " : "disable ") + std::to_string(static_cast<int>(button)));
   }
+  void SetRunning(bool running) override { log.push_back(running ? "running" : "idle"); }
   void SetBusyPointer(bool busy) override { log.push_back(busy ? "hourglass" : "default pointer"); }
   void ShowProgressFromMinimum() override { log.push_back("show bar"); }
   void HideProgress() override { log.push_back("hide bar"); }
@@ -96,7 +98,8 @@ TEST(ServiceStepTable, EachButtonJudgesItsResultAndGuardsItself) {
     stubbed.operation = [](RadioLink&, FlashProgrammer&) { return stub_result; };
     const std::string key = std::to_string(static_cast<int>(row.button));
     const std::vector<std::string> guard =
-        row.write_step ? std::vector<std::string>{"hourglass", "box", "default pointer"}
+        row.write_step ? std::vector<std::string>{"hourglass", "show bar", "box", "hide bar",
+                                                  "default pointer"}
                        : std::vector<std::string>{"disable " + key, "box", "enable " + key};
     for (const auto& [result, expected] :
          {std::pair{row.success_value, row.success}, std::pair{row.other_value, row.failure}}) {
@@ -161,12 +164,16 @@ TEST_F(ServicePanelTest, LoaderStepsTalkToTheReceiver) {
   FinishRun();
   EXPECT_EQ(messages_.Messages(),
             (std::vector<Message>{Ok("Erased."), Ok("Write OK."), Ok("Disconnected.")}));
-  // The erase button is disabled while its box is open; the write button
-  // stays enabled and shows the hourglass instead.
+  // Every step's button waits with the others while its box is open; the
+  // write step shows the hourglass and its progress on the bar besides.
   EXPECT_TRUE(messages_.Shown()[0].disabled_buttons.contains("Command8"));
   EXPECT_FALSE(messages_.Shown()[0].hourglass);
-  EXPECT_FALSE(messages_.Shown()[1].disabled_buttons.contains("Command9"));
+  EXPECT_FALSE(messages_.Shown()[0].bar_visible);
+  EXPECT_TRUE(messages_.Shown()[1].disabled_buttons.contains("Command9"));
   EXPECT_TRUE(messages_.Shown()[1].hourglass);
+  EXPECT_TRUE(messages_.Shown()[1].bar_visible);
+  EXPECT_EQ(messages_.Shown()[1].bar_value, 0xFEC0);  // the last block below the top block
+  EXPECT_FALSE(Control<QProgressBar>("bar")->isVisibleTo(&Window()));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   for (const char* name : {"Command8", "Command9", "Command10"})
     EXPECT_TRUE(Button(name)->isEnabled());
@@ -280,6 +287,37 @@ TEST_F(ServicePanelTest, NothingElseStartsWhileARunTalksToTheReceiver) {
   Window().ServiceStep_Click(Button::kLoaderErase);
   FinishRun();
   EXPECT_EQ(messages_.Shown().size(), 2u);
+}
+
+// While any run goes on, every control whose press would be ignored looks
+// disabled, and all of them are enabled again after it; the port menu stays
+// live, for the next run.
+TEST_F(ServicePanelTest, ControlsThatWouldBeIgnoredLookDisabledDuringARun) {
+  const QStringList run_controls = {
+      "cmdStart",  "Command1", "cmbErase", "cmbWrite",    "cmbEnd",     "Command4",
+      "Command7",  "Command6", "Command5", "Command11",   "Command8",   "Command9",
+      "Command10", "Command3", "Command2", "cmdMacro_0",  "cmdMacro_1", "cmdMacro_2",
+      "optBPS_0",  "optBPS_1", "optBPS_2", "txtPinNumber"};
+  const auto enabled = [&] {
+    QStringList names;
+    for (const QString& name : run_controls)
+      if (Control<QWidget>(name)->isEnabled()) names << name;
+    return names;
+  };
+  for (const char* pressed : {"cmdStart", "Command8", "Command2"}) {
+    Build({.line_speed = 57600, .start_in_loader = true});
+    QStringList enabled_during_run;
+    bool port_menu_live = false;
+    DuringNextWait([&] {
+      enabled_during_run = enabled();
+      port_menu_live = Control<QAction>("mnuCom_2")->isEnabled();
+    });
+    Button(pressed)->click();
+    FinishRun();
+    EXPECT_EQ(enabled_during_run, QStringList()) << pressed;
+    EXPECT_TRUE(port_menu_live) << pressed;
+    EXPECT_EQ(enabled(), run_controls) << pressed;
+  }
 }
 
 // The port checked when a step starts serves the whole step; one chosen

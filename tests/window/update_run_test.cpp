@@ -14,9 +14,9 @@
 #include <chrono>
 #include <fstream>
 
-#include "tests/window/WindowFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SimulatedRig.h"
+#include "tests/window/WindowFixture.h"
 
 namespace vk::test {
 namespace {
@@ -226,9 +226,11 @@ TEST_F(UpdateDriverTest, TextRouteReportsThroughItsBoxOnly) {
   FinishRun();
   const Message written{"FLASH Memory writing completed.", "OK", kPlainMessage};
   EXPECT_EQ(messages_.Messages(), std::vector<Message>{written});
-  // The macro buttons leave the Start button and the bar alone.
-  EXPECT_TRUE(messages_.Shown()[0].start_enabled);
+  // The macro buttons leave the bar alone; Start waits with every other
+  // button until the run has ended.
   EXPECT_FALSE(messages_.Shown()[0].bar_visible);
+  EXPECT_FALSE(messages_.Shown()[0].start_enabled);
+  EXPECT_TRUE(Control<QPushButton>("cmdStart")->isEnabled());
 }
 
 TEST_F(UpdateDriverTest, MacroTwoRunsTheSwitchedLoaderRoute) {

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <ostream>
 
@@ -200,6 +202,78 @@ TEST_F(WindowRunTest, PortChosenDuringARunServesOnlyTheNextRun) {
   EXPECT_EQ(Host().Port().PortName(), "COM2");
   ASSERT_EQ(messages_.Messages().size(), 1u);
   EXPECT_EQ(messages_.Messages()[0].text, "Error-02");
+}
+
+// The status bar says at all times which port the next run opens, where it
+// leads now, and the speed of the service steps: after a port is chosen,
+// another speed option, an adapter plugged in (seen when the menu opens),
+// and during a run, where a port chosen serves the next run.
+TEST_F(WindowRunTest, StatusBarNamesTheNextRunsPortDeviceAndSpeed) {
+  const auto tip = [&] { return Control<QLabel>("nextRun")->toolTip(); };
+  const auto next = [](const char* port, const char* device, int speed) {
+    return QString("Next run: %1, %2; service steps at %3 bit/s").arg(port, device).arg(speed);
+  };
+  EXPECT_EQ(tip(), next("COM1", "no device", 57600));
+  devices_[3] = "/dev/ttyUSB0";
+  Window().mnuCom_Click(3);
+  EXPECT_EQ(tip(), next("COM3", "/dev/ttyUSB0", 57600));
+  Control<QRadioButton>("optBPS_0")->setChecked(true);
+  EXPECT_EQ(tip(), next("COM3", "/dev/ttyUSB0", 9600));
+  devices_[3] = "/dev/ttyUSB1";
+  emit Control<QMenu>("mnuPort")->aboutToShow();
+  EXPECT_EQ(tip(), next("COM3", "/dev/ttyUSB1", 9600));
+
+  Build({.line_speed = 38400});
+  devices_ = {{1, "/dev/pts/7"}};
+  pseudo_terminals_ = {"/dev/pts/7"};
+  LoadSmallImage();
+  QString during_run;
+  AfterPackets(1, [&] {
+    Window().mnuCom_Click(2);
+    during_run = tip();
+  });
+  Window().cmdStart_Click();
+  FinishRun();
+  // The speed search left 38400 selected, the speed of the next steps.
+  EXPECT_EQ(during_run, next("COM2", "no device", 38400));
+  EXPECT_EQ(tip(), next("COM2", "no device", 38400));
+}
+
+// At the start-up size every line of the status bar shows a whole form of
+// its text, never a cut one: with a long port and device, a file loaded,
+// during programming and after a failed step.
+TEST_F(WindowRunTest, StatusLinesAreNotCutAtTheStartUpSize) {
+  Build({.line_speed = 57600, .start_in_loader = true});
+  devices_ = {{1, "/dev/pts/7"}, {16, "/dev/ttyUSB10"}};
+  pseudo_terminals_ = {"/dev/pts/7"};
+  ShowWindow();
+  QStringList cut;
+  const auto look = [&](const char* when) {
+    for (const char* name : {"runStatus", "nextRun", "imageSource"}) {
+      const auto* label = Control<QLabel>(name);
+      const bool fits =
+          label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+      if (label->text().contains(QChar(0x2026)) || !fits || label->text().isEmpty())
+        cut << QString("%1: %2 \"%3\"").arg(when, name, label->text());
+    }
+  };
+  look("start-up");
+  Window().mnuCom_Click(16);
+  look("COM16 chosen");
+  Window().mnuCom_Click(1);
+  LoadSmallImage();
+  look("file loaded");
+  AfterPackets(2, [&] { look("programming"); });
+  Control<QPushButton>("Command9")->click();
+  FinishRun();
+  look("after Write");
+  Build({.faults = {.silent = true}});
+  ShowWindow();
+  Control<QPushButton>("Command10")->click();
+  FinishRun();
+  look("after a failed Disconnect");
+  EXPECT_EQ(cut, QStringList());
+  EXPECT_EQ(Control<QLabel>("runStatus")->toolTip(), "Disconnect failed. COM1, 1:40");
 }
 
 }  // namespace

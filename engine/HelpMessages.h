@@ -1,5 +1,6 @@
-// The About box: the tool's version, the image that Start writes, what the
-// front end runs on and where the run logs go.
+// The Help menu's boxes: About (the tool's version, the image that Start
+// writes, what the front end runs on and where the run logs go), and the
+// log folder's path where no file manager opens it.
 #pragma once
 
 #include <string>
@@ -15,5 +16,8 @@ struct AboutFacts {
 };
 
 Message AboutMessage(const AboutFacts& facts);
+
+// The folder's path stands alone as the box's text, for copying.
+Message LogFolderMessage(const std::string& log_folder);
 
 }  // namespace vk
