@@ -19,10 +19,6 @@ namespace vk {
 
 // The service code that extends erasing and programming to the top block.
 inline constexpr char kServiceCode[] = "KESTREL";
-// The last image line that erasing and programming reach, without and with
-// the service code: the top block 0xFF000..0xFFFFF is lines 0xFF00..0xFFFF.
-inline constexpr int kLastLineBelowTopBlock = 0xFEFF;
-inline constexpr int kLastLineWithTopBlock = 0xFFFF;
 
 // What TransferPacket sends.
 enum class Outbound : std::int16_t {

@@ -5,7 +5,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstdio>
+
+#include "engine/StatusBoxText.h"
 
 namespace vk::win32 {
 namespace {
@@ -28,14 +29,6 @@ int FirstChecked(const ControlSet& controls, const Options& options, int none) {
   return none;
 }
 
-// The flash address of an image line as the status box shows it: the line
-// in upper-case hex, then "0" ("80000", "80400", ..., "FEC00").
-std::string AddressText(int line) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%X0", static_cast<unsigned>(line));
-  return text;
-}
-
 }  // namespace
 
 Control ControlView::ControlOf(Button button) {
@@ -49,7 +42,29 @@ std::optional<Button> ControlView::ButtonOf(Control control) {
 }
 
 void ControlView::SetButtonEnabled(Button button, bool enabled) {
-  EnableWindow(controls_[ControlOf(button)], enabled);
+  guard_allows_[static_cast<std::size_t>(button)] = enabled;
+  ApplyEnabled(button);
+}
+
+void ControlView::ApplyEnabled(Button button) {
+  EnableWindow(controls_[ControlOf(button)],
+               guard_allows_[static_cast<std::size_t>(button)] && !running_);
+}
+
+// The port menu stays live: a port chosen during a run serves the next one.
+// The macro buttons start runs; the two frames hold what a run reads when
+// it starts (their options and the pin box are the frames' in the layout,
+// not their child windows, so each goes with its frame).
+void ControlView::SetRunning(bool running) {
+  running_ = running;
+  for (int button = 0; button < kButtonCount; ++button) ApplyEnabled(static_cast<Button>(button));
+  for (Control macro : {kCmdMacro0, kCmdMacro1, kCmdMacro2})
+    EnableWindow(controls_[macro], !running);
+  for (const ControlSpec& spec : FormControls()) {
+    const bool in_frame = spec.frame == kFrame1 || spec.frame == kFrame2;
+    if (in_frame || spec.control == kFrame1 || spec.control == kFrame2)
+      EnableWindow(controls_[spec.control], !running);
+  }
 }
 
 void ControlView::SetBusyPointer(bool busy) {
@@ -77,11 +92,14 @@ PinRequest ControlView::SelectedPinRequest() const {
 }
 
 void ControlView::BlockVisited(const BlockReached& block) {
-  SetStatusText(AddressText(block.first_line));
+  SetStatusText(LineAddressText(block.first_line));
   SetBarValue(block.first_line);
 }
 
-void ControlView::LineVisited(int line) { SetStatusText(AddressText(line)); }
+void ControlView::LineVisited(int line) {
+  SetStatusText(LineAddressText(line));
+  SetBarValue(line);
+}
 
 void ControlView::SelectSpeed(LineSpeed speed) {
   const auto found = std::ranges::find(kLineSpeeds, speed);

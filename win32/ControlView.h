@@ -19,6 +19,7 @@ class ControlView final : public PanelView, public UpdateEvents {
 
   // PanelView
   void SetButtonEnabled(Button button, bool enabled) override;
+  void SetRunning(bool running) override;
   void SetBusyPointer(bool busy) override;
   void ShowProgressFromMinimum() override;
   void HideProgress() override;
@@ -43,10 +44,20 @@ class ControlView final : public PanelView, public UpdateEvents {
   static std::optional<Button> ButtonOf(Control control);
 
  private:
+  // A button is enabled when its own guard allows and no run goes on.
+  void ApplyEnabled(Button button);
   void SetBarValue(int line);
 
   const ControlSet& controls_;
+  std::array<bool, kButtonCount> guard_allows_ = AllTrue();
+  bool running_ = false;
   bool busy_pointer_ = false;
+
+  static constexpr std::array<bool, kButtonCount> AllTrue() {
+    std::array<bool, kButtonCount> all{};
+    all.fill(true);
+    return all;
+  }
 };
 
 }  // namespace vk::win32

@@ -30,10 +30,13 @@ std::optional<HelpCommand> HelpCommandOf(int id) {
   }
 }
 
-void ShowFolder(HWND owner, const std::filesystem::path& folder) {
+// ShellExecuteW reports success as a value above 32.
+bool ShowFolder(HWND owner, const std::filesystem::path& folder) {
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
-  ShellExecuteW(owner, L"explore", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(owner, L"explore", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32;
 }
 
 }  // namespace vk::win32

@@ -15,7 +15,8 @@ enum class HelpCommand { kShowLogFolder, kAbout };
 HMENU CreateHelpMenu();
 std::optional<HelpCommand> HelpCommandOf(int id);
 
-// Creates the folder when it is not there yet, then opens it in Explorer.
-void ShowFolder(HWND owner, const std::filesystem::path& folder);
+// Creates the folder when it is not there yet, then opens it in Explorer;
+// false when Explorer did not open it.
+bool ShowFolder(HWND owner, const std::filesystem::path& folder);
 
 }  // namespace vk::win32

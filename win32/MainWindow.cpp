@@ -3,7 +3,9 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <chrono>
 
+#include "engine/ServiceAccess.h"
 #include "engine/ServicePanel.h"
 #include "engine/Version.h"
 #include "win32/DoubleClicks.h"
@@ -18,9 +20,10 @@ using enum Control;
 
 constexpr wchar_t kWindowClass[] = L"VkN52UpdateWindow";
 constexpr wchar_t kCaption[] = L"VK-N52";
-constexpr char kServiceCaption[] = "乙π";
-constexpr char kPlainCaption[] = "Corvel";
 constexpr char kToolkit[] = "Win32 controls";
+// How often the status bar looks again where the next run's port leads.
+constexpr UINT_PTR kDeviceRecheckTimer = 1;
+constexpr std::chrono::milliseconds kDeviceRecheck{2000};
 
 // The layout's twips as pixels at the window's start-up size.
 constexpr SIZE kStartupOuterPixels{Pixels(kStartupOuterSize.width),
@@ -57,18 +60,24 @@ std::optional<std::filesystem::path> FirstDroppedFile(HDROP drop) {
 
 MainWindow::MainWindow(WindowSeams seams)
     : port_description_(std::move(seams.port_description)),
-      session_(
-          {.port = seams.port,
-           .clock = seams.clock,
-           .messages = seams.messages,
-           .panel = view_,
-           .widgets = view_,
-           .post = tasks_.Poster(),
-           .log_folder = std::move(seams.log_folder),
-           .tool = std::string("vk-n52-update ") + kToolVersion + ", " + kToolkit,
-           .devices = std::move(seams.devices),
-           .show_run_status = [this](const std::string& text) { status_bar_.SetRunStatus(text); },
-           .run_ended = [this] { FocusStart(); }}) {}
+      session_({.port = seams.port,
+                .clock = seams.clock,
+                .messages = seams.messages,
+                .panel = view_,
+                .widgets = view_,
+                .post = tasks_.Poster(),
+                .log_folder = std::move(seams.log_folder),
+                .tool = std::string("vk-n52-update ") + kToolVersion + ", " + kToolkit,
+                .devices = std::move(seams.devices),
+                .show_run_status =
+                    [this](const LineText& line) {
+                      status_bar_.Show(StatusBar::Line::kRunStatus, line);
+                    },
+                .run_ended =
+                    [this] {
+                      ShowNextRun();
+                      FocusStart();
+                    }}) {}
 
 // A run still going is stopped and its last tasks run here, not from the
 // message queue; then the window goes, if it has not gone yet.
@@ -120,6 +129,13 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_INITMENUPOPUP:
       if (port_menu_.IsPortList(reinterpret_cast<HMENU>(wparam))) RefreshPortItems();
       return 0;
+    case WM_TIMER:
+      ShowNextRun();
+      return 0;
+    case WM_ACTIVATE:
+      // Back from another window, the user may have plugged in an adapter.
+      if (LOWORD(wparam) != WA_INACTIVE) ShowNextRun();
+      break;
     case WM_EXITMENULOOP:
       FocusStart();
       return 0;
@@ -156,8 +172,9 @@ void MainWindow::Form_Load() {
   tasks_.Attach(window_);
   controls_.Create(window_, fonts_);
   status_bar_.Create(window_, fonts_.For(ControlFace::kDefault));
-  status_bar_.SetImageSource(session_.ImageSourceText());
+  status_bar_.Show(StatusBar::Line::kImageSource, session_.ImageSourceLine());
   mnuCom_Click(kFirstMenuPort);
+  SetTimer(window_, kDeviceRecheckTimer, static_cast<UINT>(kDeviceRecheck.count()), nullptr);
   hidden_activate_counter_ = 0;
   ApplyOuterSize({kStartupOuterPixels.cx, kStartupOuterPixels.cy + status_bar_.Height()});
 }
@@ -181,6 +198,8 @@ void MainWindow::OnCommand(int id, int code) {
 void MainWindow::OnControl(Control control, int code) {
   if (code == BN_CLICKED && SpecOf(control).kind == ControlKind::kButton) {
     OnButton(control);
+  } else if (code == BN_CLICKED && SpecOf(control).frame == kFrame1) {
+    ShowNextRun();
   } else if (control == kLabel1 && code == STN_DBLCLK) {
     Label1_DblClick();
   } else if (control == kText1 && code == kTextBoxDoubleClicked) {
@@ -233,9 +252,15 @@ void MainWindow::OnClose() {
 void MainWindow::mnuCom_Click(int index) {
   port_menu_.Check(index);
   session_.ChoosePort(index);
+  ShowNextRun();
+}
+
+void MainWindow::ShowNextRun() {
+  status_bar_.Show(StatusBar::Line::kNextRun, session_.NextRunLine());
 }
 
 void MainWindow::RefreshPortItems() {
+  ShowNextRun();
   for (int number = kFirstMenuPort; number <= kLastMenuPort; ++number) {
     const std::optional<std::string> description =
         port_description_ ? port_description_(number) : std::nullopt;
@@ -243,7 +268,10 @@ void MainWindow::RefreshPortItems() {
   }
 }
 
-void MainWindow::mnuShowLogFolder_Click() { ShowFolder(window_, session_.LogFolder()); }
+// Where Explorer does not open it, a box gives the path.
+void MainWindow::mnuShowLogFolder_Click() {
+  if (!ShowFolder(window_, session_.LogFolder())) session_.ShowLogFolder();
+}
 
 void MainWindow::mnuAbout_Click() { session_.ShowAbout(kToolkit); }
 
@@ -273,8 +301,7 @@ void MainWindow::GrowToShowServiceControls() {
 }
 
 void MainWindow::txtPinNumber_Change() {
-  const bool service_code = controls_.Text(kTxtPinNumber) == kServiceCode;
-  controls_.SetText(kCmdStart, service_code ? kServiceCaption : kPlainCaption);
+  controls_.SetText(kCmdStart, std::string(StartCaption(controls_.Text(kTxtPinNumber))));
 }
 
 void MainWindow::cmdCheckSum_Click() {
@@ -289,7 +316,7 @@ void MainWindow::Text3_OLEDragDrop(HDROP drop) {
   if (!file || session_.Busy()) return;
   controls_.SetText(kText3, Narrow(file->wstring()));
   session_.LoadImageFile(*file);
-  status_bar_.SetImageSource(session_.ImageSourceText());
+  status_bar_.Show(StatusBar::Line::kImageSource, session_.ImageSourceLine());
 }
 
 void MainWindow::FocusStart() {

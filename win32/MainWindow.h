@@ -65,6 +65,8 @@ class MainWindow {
   void ApplyOuterSize(SIZE outer);
   void GrowToShowServiceControls();
   void RefreshPortItems();
+  // The status bar's line on the next run's port, device and step speed.
+  void ShowNextRun();
   void FocusStart();
 
   // Handlers, named after their control and event.

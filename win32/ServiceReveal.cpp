@@ -3,17 +3,6 @@
 #include <algorithm>
 
 namespace vk::win32 {
-namespace {
-
-constexpr std::int16_t kRevealClicks = 5;
-
-}  // namespace
-
-bool CountsToReveal(std::int16_t& clicks) {
-  if (clicks < kRevealClicks) ++clicks;
-  return clicks >= kRevealClicks;
-}
-
 RECT RevealedArea() {
   RECT area{};
   for (Control control : kRevealedControls) {

@@ -1,11 +1,11 @@
 // The service controls that the fifth double-click on the status box (or on
-// the version label) reveals, and the area they cover on the layout.
+// the version label) reveals (engine/ServiceAccess.h counts the clicks), and
+// the area they cover on the layout.
 #pragma once
 
 #include "win32/WindowsApi.h"
 
 #include <array>
-#include <cstdint>
 
 #include "win32/FormLayout.h"
 
@@ -18,10 +18,6 @@ inline constexpr std::array kRevealedControls{
 
 // Room left around the revealed controls when the window grows to show them.
 inline constexpr int kRevealMargin = 8;
-
-// Counts one double-click, up to the fifth, which reveals; every later one
-// reveals again.
-bool CountsToReveal(std::int16_t& clicks);
 
 // The pixels the revealed controls cover in the client area.
 RECT RevealedArea();

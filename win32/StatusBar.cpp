@@ -7,8 +7,7 @@
 namespace vk::win32 {
 namespace {
 
-constexpr int kLineCount = 2;
-// Room for a tooltip of two long lines before it wraps them itself.
+// Room for a tooltip of long lines before it wraps them itself.
 constexpr int kTipWidth = 600;
 
 int LineHeight(HWND window, HFONT font) {
@@ -36,9 +35,20 @@ HWND CreateTip(HWND window, HWND bar) {
   return tip;
 }
 
-void DrawLine(HDC dc, const std::string& text, RECT line) {
-  std::wstring wide = Widen(text);
-  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &line,
+int TextWidth(HDC dc, const std::wstring& text) {
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  return extent.cx;
+}
+
+// The longest form that fits; else the shortest, cut with an ellipsis.
+void DrawLine(HDC dc, const LineText& line, RECT room) {
+  std::wstring text = Widen(line.full);
+  for (const std::string& form : line.shorter) {
+    if (TextWidth(dc, text) <= room.right - room.left) break;
+    text = Widen(form);
+  }
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room,
             DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
@@ -55,13 +65,8 @@ void StatusBar::Create(HWND window, HFONT font) {
   Refresh();
 }
 
-void StatusBar::SetRunStatus(const std::string& text) {
-  run_status_ = text;
-  Refresh();
-}
-
-void StatusBar::SetImageSource(const std::string& text) {
-  image_source_ = text;
+void StatusBar::Show(Line line, const LineText& text) {
+  lines_[static_cast<int>(line)] = text;
   Refresh();
 }
 
@@ -78,12 +83,14 @@ void StatusBar::FollowWindow() const {
   InvalidateRect(bar_, nullptr, TRUE);
 }
 
-// The one part is drawn by its owner, so that it holds two lines.
+// The one part is drawn by its owner, so that it holds the lines.
 void StatusBar::Refresh() {
   if (bar_ == nullptr) return;
   SendMessageW(bar_, SB_SETTEXTW, SBT_OWNERDRAW, 0);
   InvalidateRect(bar_, nullptr, TRUE);
-  tip_text_ = Widen(run_status_ + "\n" + image_source_);
+  std::string tip;
+  for (const LineText& line : lines_) tip += (tip.empty() ? "" : "\n") + line.full;
+  tip_text_ = Widen(tip);
   TTTOOLINFOW tool{};
   tool.cbSize = TTTOOLINFOW_V2_SIZE;
   tool.hwnd = GetParent(bar_);
@@ -100,9 +107,10 @@ bool StatusBar::Draw(const DRAWITEMSTRUCT& item) const {
   RECT line = item.rcItem;
   const int height = (line.bottom - line.top) / kLineCount;
   line.bottom = line.top + height;
-  DrawLine(item.hDC, run_status_, line);
-  OffsetRect(&line, 0, height);
-  DrawLine(item.hDC, image_source_, line);
+  for (const LineText& text : lines_) {
+    DrawLine(item.hDC, text, line);
+    OffsetRect(&line, 0, height);
+  }
   SelectObject(item.hDC, old);
   return true;
 }

@@ -1,24 +1,29 @@
-// The status bar below the layout: where the run is (or how the last one
-// ended) above the image Start writes. The start-up window is narrow, so each
-// line is cut with an ellipsis to the room it has and the tooltip shows both
-// whole; the bar never makes the window wider.
+// The status bar below the layout, one line per text: where the run is (or
+// how the last one ended), the port and speed the next run uses, and the
+// image that Start writes. The start-up window is narrow, so each line shows
+// the longest of its forms that fits, else the shortest cut with an ellipsis,
+// and the tooltip shows every line whole; the bar never makes the window
+// wider.
 #pragma once
 
-#include "win32/WindowsApi.h"
-
+#include <array>
 #include <string>
+
+#include "engine/LineText.h"
+#include "win32/WindowsApi.h"
 
 namespace vk::win32 {
 
 class StatusBar {
  public:
+  enum class Line { kRunStatus, kNextRun, kImageSource };
+  static constexpr int kLineCount = 3;
+
   // Creates the bar at the bottom of `window`, in `font`.
   void Create(HWND window, HFONT font);
 
-  void SetRunStatus(const std::string& text);
-  void SetImageSource(const std::string& text);
-  const std::string& RunStatus() const { return run_status_; }
-  const std::string& ImageSource() const { return image_source_; }
+  void Show(Line line, const LineText& text);
+  const LineText& Shown(Line line) const { return lines_[static_cast<int>(line)]; }
 
   int Height() const;
   // The window's WM_SIZE: the bar keeps to the bottom edge.
@@ -32,8 +37,7 @@ class StatusBar {
   HWND bar_ = nullptr;
   HWND tip_ = nullptr;
   HFONT font_ = nullptr;
-  std::string run_status_ = "Ready";
-  std::string image_source_;
+  std::array<LineText, kLineCount> lines_{LineText{"Ready"}, LineText{}, LineText{}};
   std::wstring tip_text_;
 };
 

@@ -57,6 +57,12 @@ class MainWindowTest : public ::testing::Test {
   }
 
   HWND Handle() const { return window_->Handle(); }
+  std::string RunStatusLine() const {
+    return window_->StatusLines().Shown(StatusBar::Line::kRunStatus).full;
+  }
+  std::string ImageSourceLine() const {
+    return window_->StatusLines().Shown(StatusBar::Line::kImageSource).full;
+  }
   HWND ControlWindow(Control control) const {
     return GetDlgItem(Handle(), ControlSet::IdOf(control));
   }
@@ -158,8 +164,10 @@ TEST_F(MainWindowTest, OpensWithTheLayoutAtFifteenTwipsAPixel) {
   EXPECT_TRUE(SendMessageW(ControlWindow(kOptBps2), BM_GETCHECK, 0, 0) == BST_CHECKED);
   EXPECT_TRUE(SendMessageW(ControlWindow(kPort3), BM_GETCHECK, 0, 0) == BST_CHECKED);
   EXPECT_TRUE(MenuState(Handle(), kCom1Command) & MF_CHECKED);
-  EXPECT_EQ(window_->StatusLines().RunStatus(), "Ready");
-  EXPECT_EQ(window_->StatusLines().ImageSource(), window_->Session().ImageSourceText());
+  EXPECT_EQ(RunStatusLine(), "Ready");
+  EXPECT_EQ(ImageSourceLine(), window_->Session().ImageSourceText());
+  EXPECT_EQ(window_->StatusLines().Shown(StatusBar::Line::kNextRun),
+            window_->Session().NextRunLine());
 }
 
 TEST_F(MainWindowTest, StartWritesTheImageAndEndsWithCompleted) {
@@ -176,28 +184,33 @@ TEST_F(MainWindowTest, StartWritesTheImageAndEndsWithCompleted) {
   EXPECT_EQ(Text(kText1), "Completed.");
   EXPECT_TRUE(IsWindowEnabled(ControlWindow(kCmdStart)));
   EXPECT_FALSE(IsWindowVisible(ControlWindow(kBar)));
-  EXPECT_EQ(window_->StatusLines().RunStatus().rfind("Completed. COM1", 0), 0u)
-      << window_->StatusLines().RunStatus();
+  EXPECT_EQ(RunStatusLine().rfind("Completed. COM1", 0), 0u) << RunStatusLine();
   EXPECT_EQ(GetFocus(), ControlWindow(kCmdStart));
 }
 
-// The box shows while the run still goes on: Start is disabled and the bar
-// full; both come back after it.
-TEST_F(MainWindowTest, TheCompletedBoxShowsWhileStartIsDisabledAndTheBarFull) {
-  bool start_enabled = true;
+// The box shows while the run still goes on: Start, the other buttons that
+// start a run and the inputs a run reads are disabled, the bar full; all
+// come back after it.
+TEST_F(MainWindowTest, TheCompletedBoxShowsWhileTheRunsControlsWait) {
+  const Control waiting[] = {kCmdStart, kCommand8, kCmdMacro0, kOptBps0, kFrame2, kTxtPinNumber};
+  std::vector<std::string> enabled_during_box;
   bool bar_visible = false;
   LRESULT bar_value = 0;
   boxes_.on_show = [&](const Message&) {
-    start_enabled = IsWindowEnabled(ControlWindow(kCmdStart));
+    for (Control control : waiting)
+      if (IsWindowEnabled(ControlWindow(control)))
+        enabled_during_box.push_back(SpecOf(control).name);
     bar_visible = IsWindowVisible(ControlWindow(kBar));
     bar_value = SendMessageW(ControlWindow(kBar), PBM_GETPOS, 0, 0);
   };
   Click(kCmdStart);
   FinishRun();
   ASSERT_EQ(boxes_.shown.size(), 1u);
-  EXPECT_FALSE(start_enabled);
+  EXPECT_EQ(enabled_during_box, std::vector<std::string>{});
   EXPECT_TRUE(bar_visible);
   EXPECT_GT(bar_value, 0xF000) << "the bar stands at the last block written";
+  for (Control control : waiting)
+    EXPECT_TRUE(IsWindowEnabled(ControlWindow(control))) << SpecOf(control).name;
 }
 
 // The port that cannot be opened answers nothing that identifies it.
@@ -205,6 +218,9 @@ TEST_F(MainWindowTest, APortWithoutDeviceEndsInAFailureThatNamesIt) {
   ChooseMenuItem(kCom1Command + 4);  // COM5
   EXPECT_FALSE(MenuState(Handle(), kCom1Command) & MF_CHECKED);
   EXPECT_TRUE(MenuState(Handle(), kCom1Command + 4) & MF_CHECKED);
+  EXPECT_EQ(window_->StatusLines().Shown(StatusBar::Line::kNextRun),
+            window_->Session().NextRunLine());
+  EXPECT_NE(window_->Session().NextRunLine().full.find("COM5"), std::string::npos);
   Click(kCmdStart);
   FinishRun();
   ASSERT_EQ(boxes_.shown.size(), 1u);
@@ -288,15 +304,14 @@ TEST_F(MainWindowTest, ADroppedFileReplacesTheImageOrSaysWhyNot) {
   SendMessageW(Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(file)), 0);
   EXPECT_TRUE(boxes_.shown.empty());
   EXPECT_EQ(Text(kText3), Narrow(file.wstring()));
-  EXPECT_EQ(window_->StatusLines().ImageSource().rfind("small.s28, 1 records", 0), 0u)
-      << window_->StatusLines().ImageSource();
+  EXPECT_EQ(ImageSourceLine().rfind("small.s28, 1 records", 0), 0u) << ImageSourceLine();
   EXPECT_EQ(window_->Session().Image().Cell(0x8000, 15), 0x10);
 
   SendMessageW(Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(folder_ / "gone.s28")), 0);
   ASSERT_EQ(boxes_.shown.size(), 1u);
   EXPECT_EQ(boxes_.shown[0].text, "File Open Error");
   EXPECT_EQ(boxes_.shown[0].style, kStopMessage);
-  EXPECT_EQ(window_->StatusLines().ImageSource().rfind("small.s28", 0), 0u);
+  EXPECT_EQ(ImageSourceLine().rfind("small.s28", 0), 0u);
 }
 
 // The receiver's flash is written once the erase packet has gone out.
