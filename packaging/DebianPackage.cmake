@@ -3,8 +3,8 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${VK_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "VK-N52 update tool developers")
-set(CPACK_PACKAGE_CONTACT "VK-N52 update tool developers <maintainers@vkn52.example>")
+set(CPACK_PACKAGE_VENDOR ${VK_VENDOR})
+set(CPACK_PACKAGE_CONTACT "${VK_VENDOR} <${VK_CONTACT_ADDRESS}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "firmware update tool for the VK-N52 radio receiver")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Rewrites the flash of a VK-N52 handheld radio receiver over a serial port\n"

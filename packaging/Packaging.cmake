@@ -1,13 +1,22 @@
 # Install rules for the three programs and the Debian package built from them
-# by CPack (scripts/package.sh). The desktop entry, icon, AppStream metadata,
-# manual pages, copyright and changelog are installed on Linux only.
+# by CPack (scripts/package.sh); on Windows, the zip and the setup program
+# (windows/). The desktop entry, icon, AppStream metadata, manual pages,
+# copyright and changelog are installed on Linux only.
 include(GNUInstallDirs)
 
 set(VK_PACKAGE_NAME vk-n52-update)
+set(VK_VENDOR "VK-N52 update tool developers")
+set(VK_CONTACT_ADDRESS maintainers@vkn52.example)
 set(VK_APP_ID org.vkn52.update)
 set(VK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${VK_PACKAGE_NAME})
 set(VK_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(VK_PACKAGING_BINARY_DIR ${CMAKE_BINARY_DIR}/packaging)
+
+# Windows has packages of its own: a zip and a setup program.
+if(WIN32)
+  include(${VK_PACKAGING_DIR}/windows/WindowsPackage.cmake)
+  return()
+endif()
 
 # The programs that this build makes: the command line only once it exists,
 # the receiver only on POSIX systems.

@@ -5,6 +5,7 @@
 # package and checks that nothing of it is left.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/receiver.sh
 
 package=vk-n52-update
 sudo=""
@@ -22,7 +23,6 @@ scripts/package.sh | tee build/package.log
 deb=$(tail -n 1 build/package.log)
 
 work=$(mktemp -d)
-receiver_pid=""
 cleanup() {
   if [[ -n "$receiver_pid" ]]; then kill "$receiver_pid" 2>/dev/null || true; fi
   if installed; then $sudo apt-get remove --purge -y -qq "$package" >/dev/null || true; fi
@@ -64,29 +64,20 @@ grep -q "needs a graphical display" "$work/window.log" || { cat "$work/window.lo
 
 # Starts the installed receiver on COM1 with its flash written to
 # $work/flash.bin at exit; sets device to its pseudo-terminal.
-start_receiver() {
-  vk-n52-receiver --port 1 --flash-out "$work/flash.bin" >"$work/receiver.log" 2>&1 &
-  receiver_pid=$!
-  for _ in $(seq 100); do
-    grep -q '^ready' "$work/receiver.log" && break
-    kill -0 "$receiver_pid" 2>/dev/null || { cat "$work/receiver.log"; fail "vk-n52-receiver exited"; }
-    sleep 0.1
-  done
-  device=$(sed -n 's/^ready COM1 -> //p' "$work/receiver.log")
-  [[ -c "$device" ]] || { cat "$work/receiver.log"; fail "vk-n52-receiver did not start"; }
+start_installed_receiver() {
+  start_receiver vk-n52-receiver 1 "$work/flash.bin" "$work/receiver.log" ||
+    fail "vk-n52-receiver did not start"
+  device=$receiver_device
   [[ $(readlink "$XDG_CONFIG_HOME/vk-n52/ports/COM1") == "$device" ]] || fail "no COM1 link to $device"
 }
 
-stop_receiver() {
-  kill "$receiver_pid"
-  wait "$receiver_pid" || { cat "$work/receiver.log"; fail "vk-n52-receiver failed"; }
-  receiver_pid=""
+stop_installed_receiver() {
+  stop_receiver || fail "vk-n52-receiver failed"
   [[ ! -e "$XDG_CONFIG_HOME/vk-n52/ports/COM1" ]] || fail "vk-n52-receiver left its COM1 link"
-  [[ $(stat -c %s "$work/flash.bin") -eq 524288 ]] || fail "the receiver's flash file is not 512 KB"
 }
 
 echo "== the installed receiver answers identification on its pseudo-terminal"
-start_receiver
+start_installed_receiver
 exec 3<>"$device"
 stty -F "$device" 57600 raw -echo
 printf 'QZ~VK-N52E\r' >&3
@@ -95,7 +86,7 @@ printf 'QZ~VK-N52E\r\r\nOK\r\n' >"$work/expected-reply"
 timeout 5 head -c "$(stat -c %s "$work/expected-reply")" <&3 >"$work/reply" || true
 exec 3<&-
 cmp -s "$work/expected-reply" "$work/reply" || { od -c "$work/reply"; fail "wrong identification reply"; }
-stop_receiver
+stop_installed_receiver
 
 if [[ -x /usr/bin/vk-n52 ]]; then
   echo "== vk-n52 --version"
@@ -104,15 +95,10 @@ if [[ -x /usr/bin/vk-n52 ]]; then
   grep -qF "$version" "$work/version" || fail "vk-n52 --version does not say $version"
 
   echo "== the installed vk-n52 updates the installed receiver"
-  start_receiver
+  start_installed_receiver
   vk-n52 update --port "$device" --yes || fail "vk-n52 update ended with status $?"
-  stop_receiver
-  # The carried image below the top block, which only the service code opens.
-  sed -n 's/^ *"\(S[0-9][0-9A-F]*\)"sv,$/\1/p' image/firmware/FirmwareResource.cpp >"$work/carried.srec"
-  srec_cat "$work/carried.srec" -fill 0xFF 0x80000 0xFF000 -crop 0x80000 0xFF000 -offset -0x80000 \
-    -o "$work/carried.bin" -binary
-  cmp -n "$(stat -c %s "$work/carried.bin")" "$work/carried.bin" "$work/flash.bin" ||
-    fail "the receiver's flash differs from the carried image"
+  stop_installed_receiver
+  flash_holds_carried_image "$work/flash.bin" || fail "the receiver's flash differs from the carried image"
 else
   echo "== SKIPPED: vk-n52 --version and the update by the command line (the package holds no /usr/bin/vk-n52 yet)"
 fi

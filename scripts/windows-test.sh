@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Qt-free core (image, link, flash, the receiver model),
 # the Windows window and their tests for 64-bit Windows with mingw-w64, then
-# runs each test program under wine in a private wine prefix. The window's
-# tests open real windows: without a display the script runs itself again
-# on a virtual one (xvfb-run).
+# runs each test program under wine in the private wine prefix build/wine.
+# The window's tests open real windows: without a display the script runs
+# itself again on a virtual one (xvfb-run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,14 +16,9 @@ cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross -j "$(nproc)"
 
 build=build/windows-cross
-export WINEPREFIX="$PWD/$build/wine" WINEDEBUG=-all WINEARCH=win64
-# No prompts to install the .NET or browser runtimes into the new prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-# Wine's processes of the prefix keep the display they started on: none may
-# be left from an earlier run, and none outlives this display.
-"${wine%64}server" -k 2>/dev/null || true
-trap '"${wine%64}server" -k 2>/dev/null || true' EXIT
+source scripts/lib/wine-prefix.sh
+wine_prefix_up
+trap wine_prefix_down EXIT
 
 mapfile -t programs < <(find "$build/tests" -name '*.exe' | sort)
 if [[ ${#programs[@]} -eq 0 ]]; then
@@ -35,7 +30,7 @@ failed=()
 for program in "${programs[@]}"; do
   name=$(basename "$program" .exe)
   log="$build/$name.log"
-  if "$wine" "$program" --gtest_brief=1 >"$log" 2>&1; then
+  if run_wine "$program" --gtest_brief=1 >"$log" 2>&1; then
     echo "ok      $name: $(grep -E '^\[  PASSED  \]' "$log" | tail -1)"
   else
     echo "FAILED  $name (exit status $?):"
