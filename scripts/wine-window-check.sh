@@ -1,48 +1,64 @@
 #!/usr/bin/env bash
 # The Windows window under wine on a virtual display (Xvfb with openbox):
 # starts PROGRAM.exe, takes a screenshot, presses Start with the keyboard
-# (Start holds the focus), waits for the "Completed." box, takes a second
-# screenshot, closes the box and then the window. Exits 0 only when
-#  - the box titled "OK" opened and the run log's outcome is "Completed.",
-#  - the receiver's flash equals the image,
+# (Start holds the focus when the window first shows), waits for the
+# "Completed." box, takes a second screenshot, closes the box and then the
+# window. Exits 0 only when
+#  - the box titled "OK" opened and the run log's newest outcome is
+#    "Completed.",
+#  - the receiver's flash holds the carried image (below the top block,
+#    which only the service code opens),
 #  - the program then closed with status 0.
 # Every missing tool or time-out fails loudly.
 #
 # usage: scripts/wine-window-check.sh PROGRAM.exe [--simulated]
 #   --simulated  the program's hidden test mode: the in-process simulated
-#                receiver on COM1, which reports before the "Completed." box
-#                whether its flash equals the image ("flash equals image").
+#                receiver on COM1, which says on standard output just before
+#                the "Completed." box whether its flash equals the image.
 #   otherwise    vk-n52-receiver (VK_RECEIVER, default build/default's) on a
 #                pseudo-terminal mapped as COM1 in the wine prefix; its flash,
-#                written at its exit, is compared with the stand-in image
-#                that the build carries (image/firmware/generate_firmware.py).
-# The screenshots and the program's output go to build/wine-window-check/
-# (VK_CHECK_DIR). Sourcing the script only defines wine_window_check.
+#                written when it stops, is compared with the carried image.
+#                The window cannot tell that terminal from a real port, so it
+#                asks before writing the test image: the check answers Yes.
+# The screenshots and what the programs said go to build/wine-window-check/
+# (VK_CHECK_DIR). Sourcing the script only defines wine_window_check, for a
+# harness that runs it among other checks.
 set -euo pipefail
 
-readonly kWindowTimeout=60  # seconds: a fresh wine prefix starts slowly
-readonly kRunTimeout=120
+readonly kWindowSeconds=60  # for the window to appear or close
+readonly kRunSeconds=120    # for Start to reach its box
 
 wine_window_check() {
-  local program=$1 mode=${2:-}
+  local program mode=${2:-}
+  program=$(realpath "$1")
   local root
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   local dir=${VK_CHECK_DIR:-$root/build/wine-window-check}
-  local started=$SECONDS
+  local started=$SECONDS result=0
   mkdir -p "$dir"
-  program=$(realpath "$program")
-  _check_tools || return 1
-  _start_display "$dir" || return 1
-  _prepare_prefix "$dir" || { _stop_all; return 1; }
-  local result=0
-  if [[ $mode == --simulated ]]; then
-    _run_window "$dir" "$program" || result=1
-  else
-    _run_window_on_receiver "$dir" "$program" || result=1
-  fi
-  _stop_all
+  # The check runs in a shell of its own: a failure anywhere in it ends the
+  # check, and its trap stops what it started.
+  set +e
+  (
+    set -e
+    cd "$root"
+    source scripts/lib/wine-prefix.sh
+    source scripts/lib/receiver.sh
+    trap _stop_all EXIT
+    _check_tools
+    _start_display "$dir"
+    wine_prefix_up
+    if [[ $mode == --simulated ]]; then
+      _check_simulated "$dir" "$program"
+    else
+      _check_on_receiver "$dir" "$program"
+    fi
+  )
+  result=$?
+  set -e
   if [[ $result -eq 0 ]]; then
-    echo "wine window check: PASSED in $((SECONDS - started)) s ($dir/window-start.png, $dir/window-completed.png)"
+    echo "wine window check: passed in $((SECONDS - started)) s" \
+      "($dir/window-start.png, $dir/window-completed.png)"
   else
     echo "wine window check: FAILED after $((SECONDS - started)) s (see $dir)" >&2
   fi
@@ -51,79 +67,57 @@ wine_window_check() {
 
 _fail() {
   echo "wine window check: $*" >&2
-  return 1
+  exit 1
 }
 
 _check_tools() {
   local tool
-  for tool in Xvfb openbox xdotool import realpath; do
-    command -v "$tool" >/dev/null || _fail "$tool is missing (scripts/setup.sh installs it)" || return 1
+  for tool in Xvfb openbox xdotool import; do
+    command -v "$tool" >/dev/null || _fail "$tool is missing (scripts/setup.sh installs it)"
   done
-  WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
-  [[ -x $WINE ]] || _fail "wine64 is missing (scripts/setup.sh installs it)"
 }
 
 _start_display() {
-  local dir=$1 display_file=$1/display
-  rm -f "$display_file"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$display_file" >"$dir/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  local waited=0
-  until [[ -s $display_file ]]; do
-    ((waited++ < 50)) || _fail "Xvfb did not start" || return 1
+  local dir=$1
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [[ -s $dir/display ]] && break
     sleep 0.1
   done
-  export DISPLAY=":$(cat "$display_file")"
-  openbox >"$dir/openbox.log" 2>&1 &
-  OPENBOX_PID=$!
+  [[ -s $dir/display ]] || _fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
+  DISPLAY=":$(head -n 1 "$dir/display")"
+  export DISPLAY
+  # A window manager draws the captions, so that the screenshots show them.
+  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  openbox_pid=$!
 }
 
-_prepare_prefix() {
-  local dir=$1
-  export WINEPREFIX=$dir/prefix WINEDEBUG=${WINEDEBUG:--all} WINEARCH=win64
-  # No prompts to install the .NET or browser runtimes into a new prefix.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
-  _stop_wine
-  timeout "$kWindowTimeout" "$WINE" wineboot -i >"$dir/wineboot.log" 2>&1 ||
-    _fail "wineboot did not prepare $WINEPREFIX" || return 1
-  # Each check reads the run log it wrote itself.
-  rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Local/vk-n52/logs
-}
-
-# Wine's own processes of the prefix hold the display they started on; they
-# end before the display does, and before the next check starts.
-_stop_wine() {
-  [[ -n ${WINEPREFIX:-} ]] || return 0
-  "${WINE%64}server" -k 2>/dev/null || true
-  "${WINE%64}server" -w 2>/dev/null || true
-}
-
-_stop_process() {
-  if [[ -n $1 ]]; then kill "$1" 2>/dev/null || true; fi
-}
-
+# Wine's processes hold the display they started on: they end before it.
 _stop_all() {
-  _stop_process "${RECEIVER_PID:-}"
-  _stop_process "${PROGRAM_PID:-}"
-  _stop_wine
-  _stop_process "${OPENBOX_PID:-}"
-  _stop_process "${XVFB_PID:-}"
-  RECEIVER_PID='' PROGRAM_PID='' OPENBOX_PID='' XVFB_PID=''
+  [[ -z ${program_pid:-} ]] || kill "$program_pid" 2>/dev/null || true
+  stop_receiver >/dev/null 2>&1 || true
+  wine_prefix_down
+  [[ -z ${openbox_pid:-} ]] || kill "$openbox_pid" 2>/dev/null || true
+  [[ -z ${xvfb_pid:-} ]] || kill "$xvfb_pid" 2>/dev/null || true
 }
 
-# Waits up to $1 seconds for a top-level window titled exactly $2; prints its id.
+# Prints the id of the first visible window titled exactly $1, once there
+# is one; fails after $2 seconds or when the program has ended.
 _wait_for_window() {
-  local timeout=$1 title=$2 deadline=$((SECONDS + $1)) id
+  local title=$1 deadline=$((SECONDS + $2)) id
   while ((SECONDS < deadline)); do
-    id=$(xdotool search --name "^${title}\$" 2>/dev/null | head -1)
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
     if [[ -n $id ]]; then
       echo "$id"
       return 0
     fi
-    kill -0 "$PROGRAM_PID" 2>/dev/null || _fail "the program ended before \"$title\" opened" || return 1
+    kill -0 "$program_pid" 2>/dev/null || _fail "the program ended before \"$title\" opened"
     sleep 0.2
   done
-  _fail "no window \"$title\" within $timeout s"
+  import -window root "$dir/window-timeout.png" || true
+  _fail "no window \"$title\" within $2 s (screen: window-timeout.png)"
 }
 
 _press() {
@@ -133,127 +127,86 @@ _press() {
   xdotool key --clearmodifiers "$@"
 }
 
-# The last outcome line of the day's run log: "outcome: Completed. after 1:31".
-_logged_outcome() {
-  local log
-  log=$(find "$WINEPREFIX/drive_c/users" -path '*vk-n52/logs/vk-n52-*.log' 2>/dev/null | sort | tail -1)
-  [[ -n $log ]] || return 0
-  grep '^[0-9:.]* outcome: ' "$log" | tail -1 | sed 's/^[0-9:.]* //'
-}
-
-_wait_for_exit() {
-  local deadline=$((SECONDS + 30))
-  while kill -0 "$PROGRAM_PID" 2>/dev/null; do
-    ((SECONDS < deadline)) || _fail "the window did not close" || return 1
-    sleep 0.2
-  done
-  wait "$PROGRAM_PID"
+# Outcome lines of the run logs ("outcome: Completed. after 1:31"), oldest
+# first.
+_logged_outcomes() {
+  find "$WINEPREFIX/drive_c/users" -path '*/vk-n52/logs/vk-n52-*.log' -print0 2>/dev/null |
+    sort -z | xargs -0 -r cat | tr -d '\r' | sed -n 's/^[0-9:.]* \(outcome: .*\)$/\1/p'
 }
 
 # Start, the box, the log, the close; the flash is judged by the caller.
 _drive_window() {
-  local dir=$1 window box status
-  window=$(_wait_for_window "$kWindowTimeout" VK-N52) || return 1
-  sleep 1  # let the first paint land before the screenshot
+  local dir=$1 answer_test_image=$2 window box outcomes_before
+  outcomes_before=$(_logged_outcomes | wc -l)
+  window=$(_wait_for_window VK-N52 "$kWindowSeconds")
+  sleep 1  # the first paint lands before the picture
   import -window root "$dir/window-start.png"
   _press "$window" space
-  if [[ -n ${ANSWER_TEST_IMAGE:-} ]]; then
-    box=$(_wait_for_window "$kRunTimeout" "Test image") || return 1
-    _press "$box" alt+y
+  if [[ $answer_test_image == yes ]]; then
+    box=$(_wait_for_window "Test image" "$kRunSeconds")
+    _press "$box" y
   fi
-  box=$(_wait_for_window "$kRunTimeout" OK) || return 1
-  sleep 1
+  box=$(_wait_for_window OK "$kRunSeconds")
+  sleep 1  # the box settles at its size before the picture
   import -window root "$dir/window-completed.png"
   _press "$box" Return
   local deadline=$((SECONDS + 10))
-  until [[ $(_logged_outcome) == "outcome: Completed."* ]]; do
-    ((SECONDS < deadline)) || _fail "the run log's outcome is \"$(_logged_outcome)\", not Completed." || return 1
+  until (($(_logged_outcomes | wc -l) > outcomes_before)); do
+    ((SECONDS < deadline)) || _fail "the run wrote no outcome into its log"
     sleep 0.2
   done
+  local outcome
+  outcome=$(_logged_outcomes | tail -n 1)
+  [[ $outcome == "outcome: Completed. "* ]] || _fail "the run log says \"$outcome\""
   _press "$window" alt+F4
-  status=0
-  _wait_for_exit || status=$?
-  PROGRAM_PID=''
+  deadline=$((SECONDS + kWindowSeconds))
+  while kill -0 "$program_pid" 2>/dev/null; do
+    ((SECONDS < deadline)) || _fail "the window did not close on Alt+F4"
+    sleep 0.2
+  done
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=''
   [[ $status -eq 0 ]] || _fail "the program exited with status $status"
 }
 
-_start_program() {
-  local dir=$1 program=$2
-  shift 2
-  "$WINE" "$program" "$@" >"$dir/program.out" 2>"$dir/program.err" &
-  PROGRAM_PID=$!
-}
-
-# The program's standard output without the CRs that Windows ends lines with.
+# The program's standard output, without the CRs that end Windows lines.
 _program_said() {
   tr -d '\r' <"$1/program.out" | grep -x "$2"
 }
 
-_run_window() {
+_check_simulated() {
   local dir=$1 program=$2
-  _start_program "$dir" "$program" --simulated
-  _drive_window "$dir" || return 1
+  run_wine "$program" --simulated >"$dir/program.out" 2>"$dir/program.err" &
+  program_pid=$!
+  _drive_window "$dir" no
   _program_said "$dir" 'box OK: Completed.' >/dev/null ||
-    _fail "the program reported no \"Completed.\" box" || return 1
+    _fail "the program reported no \"Completed.\" box"
   _program_said "$dir" 'flash equals image' ||
-    _fail "$(_program_said "$dir" 'flash .*' || echo 'no flash verdict')" || return 1
+    _fail "$(_program_said "$dir" 'flash .*' || echo 'the program gave no flash verdict')"
 }
 
-# Every byte of the carried stand-in image below the top block (which Start
-# writes only with the service code) against the receiver's flash dump of
-# 0x80000..0xFFFFF.
-_flash_holds_stand_in() {
-  local root=$1 flash=$2
-  python3 - "$root/image/firmware" "$flash" <<'PYTHON'
-import sys
-sys.path.insert(0, sys.argv[1])
-import generate_firmware
-FIRST, TOP_BLOCK = 0x80000, 0xFF000
-flash = open(sys.argv[2], "rb").read()
-if len(flash) != 0x80000:
-    sys.exit(f"the flash dump holds {len(flash)} bytes, not 524288")
-compared = 0
-for line in generate_firmware.firmware_lines():
-    if not line.startswith("S2"):
-        continue
-    record = bytes.fromhex(line[2:])
-    address = int.from_bytes(record[1:4], "big")
-    for offset, value in enumerate(record[4:-1]):
-        if address + offset >= TOP_BLOCK:
-            break
-        if flash[address + offset - FIRST] != value:
-            sys.exit(f"the flash differs from the image at 0x{address + offset:05X}")
-        compared += 1
-print(f"flash equals image ({compared} bytes compared)")
-PYTHON
-}
-
-_run_window_on_receiver() {
-  local dir=$1 program=$2 root
-  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-  local receiver=${VK_RECEIVER:-$root/build/default/sim/pty/vk-n52-receiver}
-  [[ -x $receiver ]] || _fail "no receiver program at $receiver (VK_RECEIVER)" || return 1
-  XDG_CONFIG_HOME=$dir/receiver-config "$receiver" --port 1 --unpaced \
-    --flash-out "$dir/flash.bin" >"$dir/receiver.out" 2>&1 &
-  RECEIVER_PID=$!
-  local deadline=$((SECONDS + 10)) terminal
-  until terminal=$(sed -n 's/^ready COM1 -> //p' "$dir/receiver.out") && [[ -n $terminal ]]; do
-    ((SECONDS < deadline)) || _fail "the receiver did not start: $(cat "$dir/receiver.out")" || return 1
-    sleep 0.1
-  done
-  # Wine opens COM1 as the terminal the link in its devices folder names.
-  ln -sfn "$terminal" "$WINEPREFIX/dosdevices/com1"
-  _start_program "$dir" "$program"
-  # The window cannot tell a pseudo-terminal from a real port: it asks
-  # before it writes the test image.
-  ANSWER_TEST_IMAGE=1 _drive_window "$dir" || return 1
-  kill -INT "$RECEIVER_PID"
-  wait "$RECEIVER_PID" || _fail "the receiver failed: $(cat "$dir/receiver.out")" || return 1
-  RECEIVER_PID=''
-  _flash_holds_stand_in "$root" "$dir/flash.bin"
+_check_on_receiver() {
+  local dir=$1 program=$2 port=1
+  local receiver=${VK_RECEIVER:-$PWD/build/default/sim/pty/vk-n52-receiver}
+  [[ -x $receiver ]] || _fail "no receiver program at $receiver (VK_RECEIVER)"
+  XDG_CONFIG_HOME=$dir/receiver-config start_receiver "$receiver" "$port" "$dir/flash.bin" \
+    "$dir/receiver.log" --unpaced || _fail "vk-n52-receiver did not start"
+  map_com_port "$port" "$receiver_device"
+  run_wine "$program" >"$dir/program.out" 2>"$dir/program.err" &
+  program_pid=$!
+  _drive_window "$dir" yes
+  stop_receiver || _fail "vk-n52-receiver failed"
+  unmap_com_port "$port"
+  flash_holds_carried_image "$dir/flash.bin" ||
+    _fail "the receiver's flash differs from the carried image"
+  echo "flash equals image"
 }
 
 if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
-  [[ $# -ge 1 ]] || { echo "usage: $0 PROGRAM.exe [--simulated]" >&2; exit 2; }
+  [[ $# -ge 1 ]] || {
+    echo "usage: $0 PROGRAM.exe [--simulated]" >&2
+    exit 2
+  }
   wine_window_check "$@"
 fi
