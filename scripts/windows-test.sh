@@ -3,7 +3,7 @@
 # the Windows window and their tests for 64-bit Windows with mingw-w64, then
 # runs each test program under wine in the private wine prefix build/wine.
 # The window's tests open real windows: without a display the script runs
-# itself again on a virtual one (xvfb-run).
+# itself again on a virtual one (xvfb-run), and starts a window manager.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +18,11 @@ cmake --build --preset windows-cross -j "$(nproc)"
 build=build/windows-cross
 source scripts/lib/wine-prefix.sh
 wine_prefix_up
-trap wine_prefix_down EXIT
+# Without a window manager wine waits about two seconds for each window it
+# shows; with one, the window tests take seconds, not a minute.
+openbox --sm-disable >/dev/null 2>&1 &
+openbox_pid=$!
+trap 'wine_prefix_down; kill "$openbox_pid" 2>/dev/null || true' EXIT
 
 mapfile -t programs < <(find "$build/tests" -name '*.exe' | sort)
 if [[ ${#programs[@]} -eq 0 ]]; then

@@ -11,6 +11,7 @@
 #include "win32/DoubleClicks.h"
 #include "win32/HelpMenu.h"
 #include "win32/ServiceReveal.h"
+#include "win32/SystemVersion.h"
 #include "win32/Wide.h"
 
 namespace vk::win32 {
@@ -20,7 +21,6 @@ using enum Control;
 
 constexpr wchar_t kWindowClass[] = L"VkN52UpdateWindow";
 constexpr wchar_t kCaption[] = L"VK-N52";
-constexpr char kToolkit[] = "Win32 controls";
 // How often the status bar looks again where the next run's port leads.
 constexpr UINT_PTR kDeviceRecheckTimer = 1;
 constexpr std::chrono::milliseconds kDeviceRecheck{2000};
@@ -67,7 +67,7 @@ MainWindow::MainWindow(WindowSeams seams)
                 .widgets = view_,
                 .post = tasks_.Poster(),
                 .log_folder = std::move(seams.log_folder),
-                .tool = std::string("vk-n52-update ") + kToolVersion + ", " + kToolkit,
+                .tool = std::string("vk-n52-update ") + kToolVersion + ", " + ToolkitText(),
                 .devices = std::move(seams.devices),
                 .show_run_status =
                     [this](const LineText& line) {
@@ -273,7 +273,7 @@ void MainWindow::mnuShowLogFolder_Click() {
   if (!ShowFolder(window_, session_.LogFolder())) session_.ShowLogFolder();
 }
 
-void MainWindow::mnuAbout_Click() { session_.ShowAbout(kToolkit); }
+void MainWindow::mnuAbout_Click() { session_.ShowAbout(ToolkitText()); }
 
 void MainWindow::Text1_DblClick() {
   if (!CountsToReveal(hidden_activate_counter_)) return;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/CloseQuestion.h"
+#include "engine/ImageMessages.h"
 #include "tests/support/MessageRecorder.h"
 #include "win32/ControlSet.h"
 #include "win32/MainWindow.h"
@@ -42,14 +43,16 @@ class MainWindowTest : public ::testing::Test {
     std::filesystem::remove_all(folder_);
   }
 
-  void Build(sim::ReceiverOptions options) {
+  // `devices`: what the window is told of the ports; the simulated
+  // receiver's own lookups when not given.
+  void Build(sim::ReceiverOptions options, std::optional<DeviceLookups> devices = {}) {
     window_.reset();
     receiver_ = std::make_unique<SimulatedReceiver>(std::move(options));
     window_ = std::make_unique<MainWindow>(WindowSeams{
         .port = receiver_->Port(),
         .clock = receiver_->Clock(),
         .messages = boxes_,
-        .devices = receiver_->Devices(),
+        .devices = devices.value_or(receiver_->Devices()),
         .port_description = [this](int number) { return receiver_->PortDescription(number); },
         .log_folder = folder_ / "logs"});
     ASSERT_TRUE(window_->Open(GetModuleHandleW(nullptr), SW_SHOW));
@@ -278,6 +281,7 @@ TEST_F(MainWindowTest, CheckSumAndAboutShowTheirBoxes) {
   EXPECT_EQ(boxes_.shown[0].title, "CHECK SUM");
   EXPECT_EQ(boxes_.shown[1].title, "About VK-N52");
   EXPECT_NE(boxes_.shown[1].detail.find("Licence: GPL-3.0-or-later"), std::string::npos);
+  EXPECT_NE(boxes_.shown[1].detail.find(", Win32 controls"), std::string::npos);
   EXPECT_NE(boxes_.shown[1].detail.find(Narrow((folder_ / "logs").wstring())), std::string::npos);
 }
 
@@ -312,6 +316,34 @@ TEST_F(MainWindowTest, ADroppedFileReplacesTheImageOrSaysWhyNot) {
   EXPECT_EQ(boxes_.shown[0].text, "File Open Error");
   EXPECT_EQ(boxes_.shown[0].style, kStopMessage);
   EXPECT_EQ(ImageSourceLine().rfind("small.s28", 0), 0u);
+}
+
+// A real port's adapter, as Windows would name it: the window cannot tell
+// the receiver behind it from one in the field.
+DeviceLookups RealLookingPort() {
+  return {.device_for_port = [](int) -> std::optional<std::string> { return "COM1"; },
+          .is_simulated_receiver = {},
+          .describe_device = {}};
+}
+
+TEST_F(MainWindowTest, TheTestImageAsksFirstOnARealPort) {
+  struct Row {
+    bool answer;
+    std::vector<std::string> boxes;
+  };
+  const Row rows[] = {{false, {}}, {true, {"Completed."}}};
+  for (const Row& row : rows) {
+    Build({}, RealLookingPort());
+    boxes_.shown.clear();
+    boxes_.asked.clear();
+    boxes_.answer = row.answer;
+    Click(kCmdStart);
+    FinishRun();
+    ASSERT_EQ(boxes_.asked.size(), 1u);
+    EXPECT_EQ(boxes_.asked[0], StandInQuestion());
+    EXPECT_EQ(boxes_.Texts(), row.boxes) << "answered " << row.answer;
+    EXPECT_EQ(receiver_->Host().Writes().empty(), !row.answer) << "answered " << row.answer;
+  }
 }
 
 // The receiver's flash is written once the erase packet has gone out.
