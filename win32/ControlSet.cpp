@@ -49,11 +49,9 @@ HWND CreateControl(HWND window, const ControlSpec& spec) {
   const WindowKind kind = KindOf(spec);
   const TwipsRect place = PlaceInWindow(spec);
   const DWORD style = WS_CHILD | kind.style | GroupStyle(spec) | (spec.visible ? WS_VISIBLE : 0);
-  // The rule is one pixel high, whatever its height in twips rounds to.
-  const int height = spec.kind == ControlKind::kLine ? 1 : Pixels(place.height);
   return CreateWindowExW(
       0, kind.window_class, Widen(spec.caption).c_str(), style, Pixels(place.left),
-      Pixels(place.top), Pixels(place.width), height, window,
+      Pixels(place.top), Pixels(place.width), Pixels(place.height), window,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlSet::IdOf(spec.control))),
       reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)), nullptr);
 }

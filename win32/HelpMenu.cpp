@@ -19,6 +19,10 @@ HMENU CreateHelpMenu() {
   return help;
 }
 
+UINT CommandIdOf(HelpCommand command) {
+  return command == HelpCommand::kShowLogFolder ? kShowLogFolderCommand : kAboutCommand;
+}
+
 std::optional<HelpCommand> HelpCommandOf(int id) {
   switch (id) {
     case kShowLogFolderCommand:

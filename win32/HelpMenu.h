@@ -13,6 +13,7 @@ enum class HelpCommand { kShowLogFolder, kAbout };
 
 // The "Help" popup for the menu bar.
 HMENU CreateHelpMenu();
+UINT CommandIdOf(HelpCommand command);
 std::optional<HelpCommand> HelpCommandOf(int id);
 
 // Creates the folder when it is not there yet, then opens it in Explorer;

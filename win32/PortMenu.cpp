@@ -9,19 +9,19 @@ namespace {
 // Command identifiers: COMn is kFirstPortCommand + n - 1.
 constexpr int kFirstPortCommand = 1001;
 
-UINT CommandOf(int number) {
-  return static_cast<UINT>(kFirstPortCommand + number - kFirstMenuPort);
-}
-
 void MakeRadioItem(HMENU menu, int number) {
   MENUITEMINFOW item{};
   item.cbSize = sizeof item;
   item.fMask = MIIM_FTYPE;
   item.fType = MFT_RADIOCHECK;
-  SetMenuItemInfoW(menu, CommandOf(number), FALSE, &item);
+  SetMenuItemInfoW(menu, PortMenu::CommandOf(number), FALSE, &item);
 }
 
 }  // namespace
+
+UINT PortMenu::CommandOf(int number) {
+  return static_cast<UINT>(kFirstPortCommand + number - kFirstMenuPort);
+}
 
 HMENU PortMenu::Create() {
   ports_ = CreatePopupMenu();

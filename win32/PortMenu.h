@@ -16,7 +16,9 @@ class PortMenu {
   HMENU Create();
   // True for the "COM port" submenu (its WM_INITMENUPOPUP refreshes it).
   bool IsPortList(HMENU menu) const { return menu == ports_ && menu != nullptr; }
-  // The port number of a menu command, nullopt for other commands.
+  // The menu command of port `number`, and the port number of a menu
+  // command (nullopt for other commands).
+  static UINT CommandOf(int number);
   static std::optional<int> NumberOfCommand(int id);
 
   void Check(int number);

@@ -23,6 +23,7 @@
 #include "engine/ImageMessages.h"
 #include "tests/support/MessageRecorder.h"
 #include "win32/ControlSet.h"
+#include "win32/HelpMenu.h"
 #include "win32/MainWindow.h"
 #include "win32/SimulatedReceiver.h"
 #include "win32/Wide.h"
@@ -125,9 +126,9 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window_;
 };
 
-// The menus' command numbers, as a user's choice sends them.
-constexpr int kCom1Command = 1001;
-constexpr int kAboutCommand = 1102;
+// The menus' commands, as a user's choice sends them.
+const int kCom1Command = static_cast<int>(PortMenu::CommandOf(1));
+const int kAboutCommand = static_cast<int>(CommandIdOf(HelpCommand::kAbout));
 
 UINT MenuState(HWND window, int command) {
   return GetMenuState(GetMenu(window), static_cast<UINT>(command), MF_BYCOMMAND);
@@ -218,9 +219,9 @@ TEST_F(MainWindowTest, TheCompletedBoxShowsWhileTheRunsControlsWait) {
 
 // The port that cannot be opened answers nothing that identifies it.
 TEST_F(MainWindowTest, APortWithoutDeviceEndsInAFailureThatNamesIt) {
-  ChooseMenuItem(kCom1Command + 4);  // COM5
+  ChooseMenuItem(static_cast<int>(PortMenu::CommandOf(5)));
   EXPECT_FALSE(MenuState(Handle(), kCom1Command) & MF_CHECKED);
-  EXPECT_TRUE(MenuState(Handle(), kCom1Command + 4) & MF_CHECKED);
+  EXPECT_TRUE(MenuState(Handle(), static_cast<int>(PortMenu::CommandOf(5))) & MF_CHECKED);
   EXPECT_EQ(window_->StatusLines().Shown(StatusBar::Line::kNextRun),
             window_->Session().NextRunLine());
   EXPECT_NE(window_->Session().NextRunLine().full.find("COM5"), std::string::npos);
