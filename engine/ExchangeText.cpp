@@ -30,20 +30,22 @@ std::string_view ReplyCodeName(ReplyCode code) {
   return "?";
 }
 
-std::string ExchangeText(const ExchangeRecord& exchange) {
+std::string ExchangeText(const ExchangeRecord& exchange, PortEnd port_end) {
+  const bool stopped = port_end == PortEnd::kStoppedByUser && exchange.result == kProcedureError;
+  const std::string_view result = stopped ? "stopped by the user" : ReplyCodeName(exchange.result);
   char millis[32];
   std::snprintf(millis, sizeof millis, "%.1f ms",
                 static_cast<double>(exchange.duration.count()) / 1000.0);
   return exchange.name + " at " + std::to_string(BitsPerSecond(exchange.speed)) + " bit/s: out " +
          std::to_string(exchange.bytes_out) + ", in " + std::to_string(exchange.bytes_in) +
-         ", result " + std::to_string(exchange.result) + " (" +
-         std::string(ReplyCodeName(exchange.result)) + "), " + millis;
+         ", result " + std::to_string(exchange.result) + " (" + std::string(result) + "), " +
+         millis;
 }
 
-std::string ExchangeLogLine(const ExchangeRecord& exchange) {
+std::string ExchangeLogLine(const ExchangeRecord& exchange, PortEnd port_end) {
   const std::string kind =
       exchange.attempt > 1 ? "retry " + std::to_string(exchange.attempt) : "exchange";
-  return kind + ": " + ExchangeText(exchange);
+  return kind + ": " + ExchangeText(exchange, port_end);
 }
 
 }  // namespace vk

@@ -1,8 +1,8 @@
 #include "engine/ImageCoverage.h"
 
-#include <cstdio>
 #include <memory>
 
+#include "image/AddressText.h"
 #include "image/FirmwareLines.h"
 
 namespace vk {
@@ -13,12 +13,6 @@ bool BlockFilled(const MemoryImage& image, int block) {
   for (int line = first_line; line < first_line + kProgramBlockLines; ++line)
     if (image.LineUsed(line)) return true;
   return false;
-}
-
-std::string Hex(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
-  return text;
 }
 
 }  // namespace
@@ -51,7 +45,7 @@ std::optional<AddressRange> DataRange(const MemoryImage& image) {
 }
 
 std::string RangeText(const AddressRange& range) {
-  return Hex(range.first) + "-" + Hex(range.last);
+  return AddressText(range.first) + "-" + AddressText(range.last);
 }
 
 std::optional<std::string> PartialImageSentence(std::string_view file_name,

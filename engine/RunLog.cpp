@@ -5,6 +5,7 @@
 namespace vk {
 
 void RunLog::Begin(const RunHeader& header) {
+  trouble_.reset();
   file_.Prune();
   Write("==== " + header.what + " - " + header.tool);
   Write("image: " + header.image);
@@ -14,12 +15,19 @@ void RunLog::Begin(const RunHeader& header) {
   Write(port);
 }
 
-void RunLog::Write(const std::string& line) { file_.Append(line); }
+void RunLog::Write(const std::string& line) {
+  if (!file_.Append(line) && !trouble_) trouble_ = file_.LastError();
+}
 
-void RunLog::End(const std::string& outcome, const std::string& cause,
-                 std::chrono::microseconds taken) {
-  Write("outcome: " + outcome + " after " + DurationText(taken));
-  if (!cause.empty()) Write("cause: " + cause);
+void RunLog::End(const RunEnding& ending) {
+  Write("outcome: " + ending.outcome + " after " + DurationText(ending.taken));
+  if (!ending.cause.empty()) Write("cause: " + ending.cause);
+  if (!ending.receiver.empty()) Write("receiver: " + ending.receiver);
+}
+
+LineText LogTroubleLine(const std::optional<std::string>& trouble) {
+  if (!trouble) return {};
+  return {"Run log not written: " + *trouble, {"Run log not written", "No run log"}};
 }
 
 }  // namespace vk

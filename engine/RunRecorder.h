@@ -12,6 +12,7 @@
 #include "engine/LogFile.h"
 #include "engine/RunLog.h"
 #include "engine/RunWatcher.h"
+#include "engine/TimedBoxes.h"
 #include "link/PortFault.h"
 
 namespace vk {
@@ -23,11 +24,16 @@ class RunRecorder {
 
   // What the engine reports to, and shows its boxes through.
   UpdateEvents& Events() { return watcher_; }
-  MessageBox& Messages() { return explained_; }
+  MessageBox& Messages() { return timed_; }
 
   // `port_fault` tells the port's first fault of the run when a box asks.
   void Begin(const RunHeader& header, std::function<std::optional<PortFault>()> port_fault);
   void End();
+  // From the UI thread: the user stops the run going on.
+  void StopRequested() { watcher_.StopRequested(); }
+  // Why the log of the last run (or the one going on) lost lines; nullopt
+  // when it has every line.
+  const std::optional<std::string>& LogTrouble() const { return run_log_.Trouble(); }
   const RunStatus& Status() const { return watcher_.Status(); }
   bool WritesFlash() const { return watcher_.WritesFlash(); }
 
@@ -36,6 +42,7 @@ class RunRecorder {
   RunLog run_log_;
   RunWatcher watcher_;
   ExplainedMessages explained_;
+  TimedBoxes timed_;
 };
 
 }  // namespace vk

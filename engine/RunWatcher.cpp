@@ -3,12 +3,15 @@
 #include <string_view>
 
 #include "engine/ExchangeText.h"
+#include "engine/UserStop.h"
+#include "image/AddressText.h"
 
 namespace vk {
 namespace {
 
 // A run that ends without a box: a loader step of "R" or a macro failed.
 constexpr std::string_view kNoBoxOutcome = "Not completed";
+constexpr std::string_view kStoppedOutcome = "Stopped";
 
 bool Answered(ReplyCode result) { return result != kNoCompleteReply && result != kProcedureError; }
 
@@ -21,6 +24,7 @@ RunWatcher::RunWatcher(UpdateEvents& widgets, RunLog& log, const LinkClock& cloc
 // Every block visited reports, data or not; the line changes far less often.
 void RunWatcher::ShowStatus() {
   writes_flash_ = status_.WritesFlash();
+  if (status_.Phase() != RunPhase::kIdle) working_phase_ = status_.Phase();
   if (status_.Text() == shown_) return;
   shown_ = status_.Text();
   if (show_status_) show_status_(status_.Line());
@@ -32,20 +36,51 @@ void RunWatcher::Begin(const RunHeader& header) {
   facts_ = RunFacts{.port = header.port, .device = header.device};
   programmed_ = false;
   finished_at_.reset();
+  box_time_ = std::chrono::microseconds(0);
+  stop_requested_ = false;
+  writing_.clear();
+  working_phase_ = RunPhase::kIdle;
   status_.Started(started_);
   log_.Begin(header);
   ShowStatus();
 }
 
-// A Start run took until its outcome, not until its box was closed.
+// A Start run took until its outcome, not until its box was closed; a step
+// until its box opened.
 void RunWatcher::End(const std::vector<std::string>& boxes, const std::string& cause) {
   running_ = false;
-  const auto now = finished_at_.value_or(clock_.Now());
-  status_.Finished(boxes.empty() ? kNoBoxOutcome : boxes.back(), facts_.port, now);
+  const auto end = finished_at_.value_or(clock_.Now()) - box_time_;
+  if (stop_requested_) {
+    EndStopped(end);
+    return;
+  }
+  status_.Finished(boxes.empty() ? kNoBoxOutcome : boxes.back(), facts_.port, end);
   std::string outcome;
   for (const std::string& box : boxes) outcome += (outcome.empty() ? "" : " / ") + box;
-  log_.End(outcome.empty() ? std::string(kNoBoxOutcome) : outcome, cause, now - started_);
+  log_.End({.outcome = outcome.empty() ? std::string(kNoBoxOutcome) : outcome,
+            .cause = cause,
+            .receiver = {},
+            .taken = end - started_});
   ShowStatus();
+}
+
+// The boxes a stop brings about are dropped; the log says what happened.
+void RunWatcher::EndStopped(std::chrono::microseconds end) {
+  const RunPhase phase = working_phase_;
+  status_.Finished(kStoppedOutcome, facts_.port, end);
+  log_.End({.outcome = StoppedText(phase, writing_),
+            .cause = {},
+            .receiver = ReceiverAfterStop(phase),
+            .taken = end - started_});
+  ShowStatus();
+}
+
+void RunWatcher::BoxOpenFor(std::chrono::microseconds open) {
+  if (!finished_at_) box_time_ += open;
+}
+
+PortEnd RunWatcher::PortEndNow() const {
+  return stop_requested_ ? PortEnd::kStoppedByUser : PortEnd::kFailed;
 }
 
 void RunWatcher::SearchingSpeed(LineSpeed speed) {
@@ -88,7 +123,7 @@ void RunWatcher::ExchangeDone(const ExchangeRecord& exchange) {
   speed_ = exchange.speed;
   facts_.last_speed = BitsPerSecond(exchange.speed);
   if (Answered(exchange.result)) facts_.receiver_answered = true;
-  log_.Write(ExchangeLogLine(exchange));
+  log_.Write(ExchangeLogLine(exchange, PortEndNow()));
 }
 
 void RunWatcher::StepStarted(FlashStep step) {
@@ -120,10 +155,14 @@ void RunWatcher::StepStarted(FlashStep step) {
 
 void RunWatcher::BlockVisited(const BlockReached& block) {
   widgets_.BlockVisited(block);
+  writing_ = "block " + LineAddressText(block.first_line);
   status_.Programming(block.sent_blocks, block.data_blocks, BitsPerSecond(speed_));
   ShowStatus();
 }
 
-void RunWatcher::LineVisited(int line) { widgets_.LineVisited(line); }
+void RunWatcher::LineVisited(int line) {
+  widgets_.LineVisited(line);
+  writing_ = "the line at " + LineAddressText(line);
+}
 
 }  // namespace vk

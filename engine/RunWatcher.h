@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ExchangeText.h"
 #include "engine/RunCause.h"
 #include "engine/RunLog.h"
 #include "engine/RunStatus.h"
@@ -31,7 +32,13 @@ class RunWatcher final : public UpdateEvents {
   void Begin(const RunHeader& header);
   // The run has shown these boxes (their first paragraphs, in order), the
   // first failure with this cause paragraph; the status line keeps the last.
+  // The run took until its outcome, less the time its boxes were open.
   void End(const std::vector<std::string>& boxes, const std::string& cause);
+  // From the UI thread: the user stops the run, which the log says instead
+  // of the port failure the stop brings about.
+  void StopRequested() { stop_requested_ = true; }
+  // A box of the run was open this long.
+  void BoxOpenFor(std::chrono::microseconds open);
 
   const RunStatus& Status() const { return status_; }
   // Whether the flash is being written now; safe from any thread.
@@ -51,6 +58,8 @@ class RunWatcher final : public UpdateEvents {
 
  private:
   void ShowStatus();
+  void EndStopped(std::chrono::microseconds end);
+  PortEnd PortEndNow() const;
 
   UpdateEvents& widgets_;
   RunLog& log_;
@@ -64,7 +73,11 @@ class RunWatcher final : public UpdateEvents {
   std::atomic<bool> writes_flash_ = false;
   bool programmed_ = false;  // the loader's program step ran in this run
   std::optional<std::chrono::microseconds> finished_at_;  // when the engine ended
-  LineSpeed speed_ = kStartUpSpeed;                       // of the last exchange
+  std::chrono::microseconds box_time_{0};                 // boxes open before the run ended
+  std::atomic<bool> stop_requested_ = false;
+  std::string writing_;                       // the block or line being written: "block 0x9E800"
+  RunPhase working_phase_ = RunPhase::kIdle;  // the last before the outcome
+  LineSpeed speed_ = kStartUpSpeed;           // of the last exchange
 };
 
 }  // namespace vk

@@ -29,6 +29,7 @@ UpdateSession::UpdateSession(SessionSeams seams)
       tool_(std::move(seams.tool)),
       devices_(std::move(seams.devices)),
       run_ended_(std::move(seams.run_ended)),
+      show_log_trouble_(std::move(seams.show_log_trouble)),
       image_(std::make_unique<MemoryImage>()),
       firmware_lines_(std::make_unique<FirmwareLines>()),
       image_line_(CarriedImageLine(CarriesStandInFirmware())),
@@ -143,11 +144,17 @@ void UpdateSession::BeginRun(const std::string& what) {
   panel_.SetRunning(true);
   port_.BeginRun();
   runs_.Begin(HeaderOfRun(what), [this] { return port_.RunFault(); });
+  ShowLogTrouble();
 }
 
 void UpdateSession::EndRun() {
   runs_.End();
   panel_.SetRunning(false);
+  ShowLogTrouble();
+}
+
+void UpdateSession::ShowLogTrouble() {
+  if (show_log_trouble_) show_log_trouble_(LogTroubleLine(runs_.LogTrouble()));
 }
 
 RunHeader UpdateSession::HeaderOfRun(const std::string& what) const {
@@ -194,6 +201,7 @@ void UpdateSession::StopAndThen(UiTask close) {
 // The port is shut, so the run fails at its next wait and unwinds; its
 // boxes are dropped on the way.
 void UpdateSession::StopRun() {
+  runs_.StopRequested();
   port_.Shut();
   messages_.Silence();
 }

@@ -62,6 +62,9 @@ struct SessionSeams {
   DeviceLookups devices;
   // Every change of the run's status line ("Block 3/508, 1:20 left").
   std::function<void(const LineText&)> show_run_status;
+  // Whether the run log could be written: a line saying why not, or an
+  // empty one once a run's log has every line again.
+  std::function<void(const LineText&)> show_log_trouble;
   // After every run, once its last box has closed.
   UiTask run_ended;
 };
@@ -144,6 +147,7 @@ class UpdateSession {
   void EndRun();
   RunHeader HeaderOfRun(const std::string& what) const;
   void StopAndThen(UiTask close);
+  void ShowLogTrouble();
 
   ClosablePort port_;
   ClosableMessages messages_;
@@ -153,6 +157,7 @@ class UpdateSession {
   std::string tool_;
   DeviceLookups devices_;
   UiTask run_ended_;
+  std::function<void(const LineText&)> show_log_trouble_;
   std::unique_ptr<MemoryImage> image_;
   std::unique_ptr<FirmwareLines> firmware_lines_;
   bool file_loaded_ = false;

@@ -45,13 +45,14 @@ ReplyCode RunAttempts(RadioLink& link, Transfer& transfer, const std::string& na
     const auto record = [&](ReplyCode answer, int bytes_in) {
       link.Events().ExchangeDone({.name = name,
                                   .speed = link.Port().Speed(),
-                                  .bytes_out = transfer.LastBytesOut(),
+                                  .bytes_out = transfer.BytesOut(),
                                   .bytes_in = bytes_in,
                                   .result = answer,
                                   .attempt = attempt,
                                   .duration = link.Timer().Now() - started});
     };
     SentReply count;
+    transfer.StartCounting();
     try {
       count = send(attempt);
     } catch (const PortFailure&) {

@@ -3,10 +3,10 @@
 // open, its own steps, close.
 #include "flash/FlashProgrammer.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "flash/Attempts.h"
+#include "image/AddressText.h"
 #include "link/Intervals.h"
 
 namespace vk {
@@ -49,12 +49,6 @@ AttemptPlan LinePlan(LinkMode route) {
           reply.reply_size,
           reply.answer_offset,
           {kReplyOk, kProcedureError, kProcedureError}};
-}
-
-std::string Hex(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
-  return text;
 }
 
 // A flood of noise must neither wrap the 16-bit count into a negative one nor
@@ -144,8 +138,8 @@ bool FlashProgrammer::BlockUsed(int first_line) const {
 }
 
 bool FlashProgrammer::ProgramBlock(int first_line) {
-  const ReplyCode answer =
-      RunAttempts(link_, transfer_, "program block " + Hex(first_line), kBlockPlan, [&](int) {
+  const ReplyCode answer = RunAttempts(
+      link_, transfer_, "program block " + LineAddressText(first_line), kBlockPlan, [&](int) {
         FillProgramPacket(packet_buffer_, image_, first_line);
         link_.Timer().SetInterval(kProgramInterval);
         return SentReply(TransferPacket(Outbound::kLoaderPacket));
@@ -200,19 +194,20 @@ ReplyCode FlashProgrammer::WriteImageLines(LinkMode route) {
 // frame's reply decides the attempt.
 ReplyCode FlashProgrammer::WriteLine(int line, LinkMode route) {
   const FrameReply& reply = FrameReplyOf(route);
-  return RunAttempts(link_, transfer_, "line " + Hex(line), LinePlan(route), [&](int) {
-    // A line whose address does not fit a frame is never sent elsewhere.
-    if (!BuildLineFrame(text_frame_, image_, line)) throw LineOutOfFrame();
-    const int count = TransferPacket(reply.outbound);
-    if (count < reply.reply_size) return SentReply(count);
-    if (CompareLineEcho(text_frame_, link_.ReplyBuffer(), reply.answer_offset) != 1) {
-      BuildNgFrame(text_frame_);
-      TransferPacket(reply.outbound);
-      return SentReply();
-    }
-    BuildOkFrame(text_frame_);
-    return SentReply(TransferPacket(reply.outbound));
-  });
+  return RunAttempts(
+      link_, transfer_, "line at " + LineAddressText(line), LinePlan(route), [&](int) {
+        // A line whose address does not fit a frame is never sent elsewhere.
+        if (!BuildLineFrame(text_frame_, image_, line)) throw LineOutOfFrame();
+        const int count = TransferPacket(reply.outbound);
+        if (count < reply.reply_size) return SentReply(count);
+        if (CompareLineEcho(text_frame_, link_.ReplyBuffer(), reply.answer_offset) != 1) {
+          BuildNgFrame(text_frame_);
+          TransferPacket(reply.outbound);
+          return SentReply();
+        }
+        BuildOkFrame(text_frame_);
+        return SentReply(TransferPacket(reply.outbound));
+      });
 }
 
 }  // namespace vk

@@ -26,7 +26,6 @@ int Transfer::LoaderPacket(const PacketBuffer& packet) {
   if (static_cast<int>(reply.size()) < kLoaderReplySize) CollectPiece(reply, kSecondPiece);
   const int count = static_cast<int>(reply.size());
   if (count >= kLoaderReplySize) link_.Timer().Disarm();
-  last_bytes_out_ = static_cast<int>(bytes.size());
   link_.SetReplyBuffer(std::move(reply));
   return count;
 }
@@ -46,7 +45,6 @@ int Transfer::Frame(std::span<const std::uint8_t> frame, int reply_size) {
   link_.ApplyLinkSpeed(SpeedSet::kTwoSpeeds);
   DiscardWaiting();
   Write(frame);
-  last_bytes_out_ = static_cast<int>(frame.size());
   if (link_.AwaitReply(reply_size) == WaitEnd::kPortFailed) throw PortFailure();
   link_.ReadReply();
   return static_cast<int>(link_.ReplyBuffer().size());
@@ -75,6 +73,7 @@ void Transfer::SettleLine() {
 
 void Transfer::Write(std::span<const std::uint8_t> bytes) {
   if (!link_.Port().Write(bytes)) throw PortFailure();
+  bytes_out_ += static_cast<int>(bytes.size());
 }
 
 void Transfer::RequireOpenPort() {

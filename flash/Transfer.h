@@ -31,7 +31,10 @@ class Transfer {
   // After a short reply: wait one interval and drop whatever arrived.
   void SettleLine();
 
-  int LastBytesOut() const { return last_bytes_out_; }
+  // The bytes the port took since StartCounting(): what really left, also
+  // when the port failed half-way through a packet.
+  void StartCounting() { bytes_out_ = 0; }
+  int BytesOut() const { return bytes_out_; }
 
  private:
   void CollectPiece(Bytes& reply, int piece);
@@ -40,7 +43,7 @@ class Transfer {
   void RequireOpenPort();
 
   RadioLink& link_;
-  int last_bytes_out_ = 0;
+  int bytes_out_ = 0;
 };
 
 }  // namespace vk

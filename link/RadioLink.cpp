@@ -47,10 +47,13 @@ std::optional<int> RadioLink::TimedExchange(const std::string& command, int expe
                                             std::optional<std::chrono::milliseconds> interval) {
   ApplyLinkSpeed(speeds);
   const Bytes text(command.begin(), command.end());
-  if (!EnsurePortOpen() || !port_.Write(text)) {
+  last_sent_ = 0;
+  last_opened_ = EnsurePortOpen();
+  if (!last_opened_ || !port_.Write(text)) {
     ClosePortIfOpen();
     return std::nullopt;
   }
+  last_sent_ = static_cast<int>(text.size());
   if (interval) timer_.SetInterval(*interval);
   if (AwaitReply(expected_count) == WaitEnd::kPortFailed) {
     ClosePortIfOpen();

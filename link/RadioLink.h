@@ -45,8 +45,13 @@ class RadioLink {
   // Received count taken before the read; ReplyBuffer() gets every byte.
   int ReadReply();
   // Received count, or nullopt on a port failure (port closed afterwards).
+  // LastExchangeSent() then tells what left: nothing when the port did not
+  // open or refused the command.
   std::optional<int> TimedExchange(const std::string& command, int expected_count, SpeedSet speeds,
                                    std::optional<std::chrono::milliseconds> interval = {});
+
+  int LastExchangeSent() const { return last_sent_; }
+  bool LastExchangeOpened() const { return last_opened_; }
 
   const Bytes& ReplyBuffer() const { return reply_buffer_; }
   void SetReplyBuffer(Bytes bytes) { reply_buffer_ = std::move(bytes); }
@@ -58,6 +63,8 @@ class RadioLink {
   SerialPort& port_;
   ReplyTimer& timer_;
   LinkSettings settings_;
+  int last_sent_ = 0;
+  bool last_opened_ = false;
   LinkEvents unwatched_;
   LinkEvents* events_ = &unwatched_;
   Bytes reply_buffer_;

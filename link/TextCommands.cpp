@@ -45,9 +45,11 @@ ReplyCode Exchange(RadioLink& link, const TextCommand& command, const std::strin
       link.TimedExchange(text, command.awaited_count, command.speeds, interval);
   ReplyCode result = kProcedureError;
   if (count) result = *count < command.awaited_count ? kNoCompleteReply : judge(link.ReplyBuffer());
+  // A port that never opened had no exchange with anyone.
+  if (!link.LastExchangeOpened()) return result;
   link.Events().ExchangeDone({.name = command.name,
                               .speed = link.Port().Speed(),
-                              .bytes_out = static_cast<int>(text.size()),
+                              .bytes_out = link.LastExchangeSent(),
                               .bytes_in = count.value_or(0),
                               .result = result,
                               .duration = link.Timer().Now() - started});

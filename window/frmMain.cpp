@@ -80,6 +80,7 @@ frmMain::frmMain(FormSeams seams, QWidget* parent)
            .devices = {std::move(seams.device_for_port), std::move(seams.is_pseudo_terminal),
                        std::move(seams.describe_device)},
            .show_run_status = [this](const LineText& line) { status_lines_.ShowRunStatus(line); },
+           .show_log_trouble = [this](const LineText& line) { status_lines_.ShowLogTrouble(line); },
            .run_ended =
                [this] {
                  ShowNextRun();

@@ -302,9 +302,12 @@ TEST(LoaderRoute, UnpluggedReceiverEndsTheStepsWithAnError) {
   // The packet the port failed under is the last exchange on record.
   ASSERT_FALSE(rig.events.exchanges.empty());
   const ExchangeRecord& last = rig.events.exchanges.back();
-  EXPECT_EQ(last.name, "program block 0x8000");
+  EXPECT_EQ(last.name, "program block 0x80000");
   EXPECT_EQ(last.result, kProcedureError);
   EXPECT_EQ(last.bytes_in, 0);
+  // What left before the port failed: the packet's first half, not the
+  // whole packet of the exchange before.
+  EXPECT_EQ(last.bytes_out, 512);
 }
 
 TEST(LoaderRoute, MissingPortFailsEveryStep) {

@@ -253,6 +253,8 @@ TEST(PortHandling, MissingPortFailsWithoutTouchingTheReply) {
   EXPECT_TRUE(rig.host.Writes().empty());
   EXPECT_EQ(rig.link.ReplyBuffer(), Text("earlier"));
   EXPECT_EQ(rig.host.Now(), Clock(0));
+  // Nothing was exchanged with anyone, so nothing is recorded as sent.
+  EXPECT_TRUE(rig.events.exchanges.empty());
 }
 
 TEST(PortHandling, EachCommandOpensAndClosesThePortOnTheMarkedNumber) {

@@ -339,10 +339,10 @@ TEST(StartRunEvents, TellEveryPhaseAndExchange) {
   EXPECT_TRUE(rig.events.loader_speeds.empty());
   EXPECT_EQ(rig.events.steps,
             (std::vector{FlashStep::kErase, FlashStep::kProgram, FlashStep::kFinish}));
-  EXPECT_EQ(
-      rig.events.ExchangeNames(),
-      (std::vector<std::string>{"identify", "identify", "switch to loader", "erase packet",
-                                "program block 0x8000", "program block 0x9000", "finish packet"}));
+  EXPECT_EQ(rig.events.ExchangeNames(),
+            (std::vector<std::string>{"identify", "identify", "switch to loader", "erase packet",
+                                      "program block 0x80000", "program block 0x90000",
+                                      "finish packet"}));
   EXPECT_EQ(rig.link.Settings().speed, LineSpeed::k38400);
 
   const ExchangeRecord& silent = rig.events.exchanges[0];
@@ -381,7 +381,7 @@ TEST(StartRunEvents, RefusedBlockCountsItsAttempts) {
   EXPECT_EQ(run.RunUpdate(LinkMode::kLoaderOnly), Outcome::kCompleted);
   std::vector<std::pair<int, ReplyCode>> attempts;
   for (const ExchangeRecord& exchange : refused.events.exchanges) {
-    if (exchange.name == "program block 0x8000")
+    if (exchange.name == "program block 0x80000")
       attempts.emplace_back(exchange.attempt, exchange.result);
   }
   EXPECT_EQ(attempts,

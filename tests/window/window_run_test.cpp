@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <chrono>
 #include <ostream>
 
 #include "engine/CloseQuestion.h"
@@ -97,13 +98,13 @@ TEST_F(WindowRunTest, LogHoldsEveryExchangeEveryRetryAndTheOutcome) {
   for (const QString& line : Matching(lines, "^(exchange|retry \\d+): "))
     names << line.section(": ", 1).section(" at ", 0, 0);
   EXPECT_EQ(names,
-            QStringList({"identify", "switch to loader", "erase packet", "program block 0x8000",
-                         "program block 0x8040", "program block 0x8040", "program block 0x8040",
-                         "program block 0xC000", "finish packet"}));
+            QStringList({"identify", "switch to loader", "erase packet", "program block 0x80000",
+                         "program block 0x80400", "program block 0x80400", "program block 0x80400",
+                         "program block 0xC0000", "finish packet"}));
   const QStringList retries = Matching(lines, "^retry ");
   ASSERT_EQ(retries.size(), 2);
   EXPECT_TRUE(
-      retries[0].startsWith("retry 2: program block 0x8040 at 9600 bit/s: out 1032, in 1036"))
+      retries[0].startsWith("retry 2: program block 0x80400 at 9600 bit/s: out 1032, in 1036"))
       << retries[0].toStdString();
   EXPECT_TRUE(retries[1].startsWith("retry 3: ")) << retries[1].toStdString();
   EXPECT_EQ(Matching(lines, "^exchange: identify at 9600 bit/s: out 11, in 17, result 0 \\(OK\\), ")
@@ -274,6 +275,78 @@ TEST_F(WindowRunTest, StatusLinesAreNotCutAtTheStartUpSize) {
   look("after a failed Disconnect");
   EXPECT_EQ(cut, QStringList());
   EXPECT_EQ(Control<QLabel>("runStatus")->toolTip(), "Disconnect failed. COM1, 1:40");
+}
+
+// The log states what happened. A box open for 25 s is no part of a step's
+// time, nor of a Start run's; the step is named in the user's words.
+TEST_F(WindowRunTest, LogLeavesOutTheTimeBoxesWereOpen) {
+  Build({.line_speed = 57600, .start_in_loader = true});
+  LoadSmallImage();
+  messages_.on_show = [&](const Message&) { Host().Idle(std::chrono::seconds(25)); };
+  Control<QPushButton>("Command8")->click();
+  FinishRun();
+  Window().LoaderOnlyUpdate_Click();
+  FinishRun();
+  const QStringList lines = LogLines();
+  EXPECT_EQ(
+      Matching(lines, "^(====|outcome)"),
+      QStringList(
+          {"==== service step Erase - vk-n52-update " VK_VERSION ", Qt " + QString(qVersion()),
+           "outcome: Erased. after 0:00",
+           "==== loader-only update (R) - vk-n52-update " VK_VERSION ", Qt " + QString(qVersion()),
+           "outcome: Completed. after 0:01"}));
+  EXPECT_EQ(Control<QLabel>("runStatus")->toolTip(), "Completed. COM1, 0:01");
+}
+
+// A port that never opened had no exchange: the log shows none, only the
+// outcome and the port's cause.
+TEST_F(WindowRunTest, PortThatNeverOpenedLogsNoExchange) {
+  Window().mnuCom_Click(2);  // the receiver listens on COM1
+  Window().cmdStart_Click();
+  FinishRun();
+  const QStringList lines = LogLines();
+  EXPECT_EQ(Matching(lines, "^(exchange|retry)"), QStringList());
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(lines[lines.size() - 2].startsWith("outcome: ")) << lines.join("\n").toStdString();
+  EXPECT_TRUE(lines.last().startsWith("cause: ")) << lines.last().toStdString();
+}
+
+// The user's Stop is logged as such, with where the run was and the state
+// it left the receiver in; the exchange it cut short shows the bytes that
+// really left: none, the port was shut before the packet went out.
+TEST_F(WindowRunTest, LogSaysTheUserStoppedTheRunAndWhatThatLeft) {
+  Build({.line_speed = 57600});
+  ShowWindow();
+  messages_.answer = true;  // "Stop"
+  AfterPackets(2, [&] { Window().close(); });
+  Window().cmdStart_Click();
+  FinishRun();
+  const QStringList lines = LogLines();
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_TRUE(lines[lines.size() - 3].startsWith(
+      "exchange: program block 0x80400 at 57600 bit/s: out 0, in 0, result -1 (stopped by the "
+      "user), "))
+      << lines[lines.size() - 3].toStdString();
+  EXPECT_EQ(lines[lines.size() - 2],
+            "outcome: stopped by the user during block 0x80400 after 0:01");
+  EXPECT_EQ(lines.last(),
+            "receiver: The receiver waits in its loader with part of its flash written: it does "
+            "not work until an update completes.");
+}
+
+// A log that cannot be written costs no run, and the status bar says so.
+TEST_F(WindowRunTest, StatusBarSaysWhenTheLogCannotBeWritten) {
+  QFile blocker(log_folder_);  // a file where the folder should be
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  auto* trouble = Control<QLabel>("logTrouble");
+  EXPECT_FALSE(trouble->isVisibleTo(&Window()));
+  LoadSmallImage();
+  Window().cmdStart_Click();
+  FinishRun();
+  EXPECT_EQ(messages_.Messages(), std::vector<Message>({{"Completed.", "OK", kPlainMessage}}));
+  EXPECT_TRUE(trouble->isVisibleTo(&Window()));
+  EXPECT_EQ(trouble->toolTip(), "Run log not written: cannot create the log folder " + log_folder_);
 }
 
 }  // namespace
