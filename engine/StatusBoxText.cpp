@@ -4,7 +4,7 @@
 
 namespace vk {
 
-std::string LineAddressText(int line) {
+std::string StatusBoxAddressText(int line) {
   char text[16];
   std::snprintf(text, sizeof text, "%X0", static_cast<unsigned>(line));
   return text;

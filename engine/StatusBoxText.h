@@ -7,6 +7,6 @@
 
 namespace vk {
 
-std::string LineAddressText(int line);
+std::string StatusBoxAddressText(int line);
 
 }  // namespace vk

@@ -92,12 +92,12 @@ PinRequest ControlView::SelectedPinRequest() const {
 }
 
 void ControlView::BlockVisited(const BlockReached& block) {
-  SetStatusText(LineAddressText(block.first_line));
+  SetStatusText(StatusBoxAddressText(block.first_line));
   SetBarValue(block.first_line);
 }
 
 void ControlView::LineVisited(int line) {
-  SetStatusText(LineAddressText(line));
+  SetStatusText(StatusBoxAddressText(line));
   SetBarValue(line);
 }
 

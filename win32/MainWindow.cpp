@@ -73,6 +73,7 @@ MainWindow::MainWindow(WindowSeams seams)
                     [this](const LineText& line) {
                       status_bar_.Show(StatusBar::Line::kRunStatus, line);
                     },
+                .show_log_trouble = [this](const LineText& line) { ShowLogTrouble(line); },
                 .run_ended =
                     [this] {
                       ShowNextRun();
@@ -253,6 +254,17 @@ void MainWindow::mnuCom_Click(int index) {
   port_menu_.Check(index);
   session_.ChoosePort(index);
   ShowNextRun();
+}
+
+// The layout keeps its room: the window grows or shrinks with the bar.
+void MainWindow::ShowLogTrouble(const LineText& line) {
+  const int before = status_bar_.Height();
+  status_bar_.Show(StatusBar::Line::kLogTrouble, line);
+  const int grown = status_bar_.Height() - before;
+  if (grown == 0) return;
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  ApplyOuterSize({outer.right - outer.left, outer.bottom - outer.top + grown});
 }
 
 void MainWindow::ShowNextRun() {

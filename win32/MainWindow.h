@@ -67,6 +67,9 @@ class MainWindow {
   void RefreshPortItems();
   // The status bar's line on the next run's port, device and step speed.
   void ShowNextRun();
+  // The status bar's line on a run log that could not be written; an empty
+  // one hides it.
+  void ShowLogTrouble(const LineText& line);
   void FocusStart();
 
   // Handlers, named after their control and event.

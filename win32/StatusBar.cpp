@@ -59,15 +59,26 @@ void StatusBar::Create(HWND window, HFONT font) {
   bar_ = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window,
                          nullptr, nullptr, nullptr);
   SendMessageW(bar_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SendMessageW(bar_, SB_SETMINHEIGHT, kLineCount * LineHeight(bar_, font), 0);
+  line_height_ = LineHeight(bar_, font);
   tip_ = CreateTip(window, bar_);
-  FollowWindow();
+  FitHeight();
   Refresh();
 }
 
 void StatusBar::Show(Line line, const LineText& text) {
+  const int shown_before = ShownLineCount();
   lines_[static_cast<int>(line)] = text;
+  if (bar_ != nullptr && ShownLineCount() != shown_before) FitHeight();
   Refresh();
+}
+
+int StatusBar::ShownLineCount() const {
+  return lines_[static_cast<int>(Line::kLogTrouble)].full.empty() ? kLineCount - 1 : kLineCount;
+}
+
+void StatusBar::FitHeight() {
+  SendMessageW(bar_, SB_SETMINHEIGHT, ShownLineCount() * line_height_, 0);
+  FollowWindow();
 }
 
 int StatusBar::Height() const {
@@ -89,7 +100,8 @@ void StatusBar::Refresh() {
   SendMessageW(bar_, SB_SETTEXTW, SBT_OWNERDRAW, 0);
   InvalidateRect(bar_, nullptr, TRUE);
   std::string tip;
-  for (const LineText& line : lines_) tip += (tip.empty() ? "" : "\n") + line.full;
+  for (int index = 0; index < ShownLineCount(); ++index)
+    tip += (tip.empty() ? "" : "\n") + lines_[index].full;
   tip_text_ = Widen(tip);
   TTTOOLINFOW tool{};
   tool.cbSize = TTTOOLINFOW_V2_SIZE;
@@ -105,10 +117,10 @@ bool StatusBar::Draw(const DRAWITEMSTRUCT& item) const {
   SetBkMode(item.hDC, TRANSPARENT);
   SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
   RECT line = item.rcItem;
-  const int height = (line.bottom - line.top) / kLineCount;
+  const int height = (line.bottom - line.top) / ShownLineCount();
   line.bottom = line.top + height;
-  for (const LineText& text : lines_) {
-    DrawLine(item.hDC, text, line);
+  for (int index = 0; index < ShownLineCount(); ++index) {
+    DrawLine(item.hDC, lines_[index], line);
     OffsetRect(&line, 0, height);
   }
   SelectObject(item.hDC, old);

@@ -86,12 +86,12 @@ PinRequest WidgetView::SelectedPinRequest() const {
 }
 
 void WidgetView::BlockVisited(const BlockReached& block) {
-  SetStatusText(LineAddressText(block.first_line));
+  SetStatusText(StatusBoxAddressText(block.first_line));
   ui_.bar->setValue(block.first_line);
 }
 
 void WidgetView::LineVisited(int line) {
-  SetStatusText(LineAddressText(line));
+  SetStatusText(StatusBoxAddressText(line));
   ui_.bar->setValue(line);
 }
 

@@ -55,7 +55,7 @@ class MainWindowTest : public ::testing::Test {
         .messages = boxes_,
         .devices = devices.value_or(receiver_->Devices()),
         .port_description = [this](int number) { return receiver_->PortDescription(number); },
-        .log_folder = folder_ / "logs"});
+        .log_folder = log_folder_});
     ASSERT_TRUE(window_->Open(GetModuleHandleW(nullptr), SW_SHOW));
     Pump();
   }
@@ -81,6 +81,17 @@ class MainWindowTest : public ::testing::Test {
     GetWindowRect(ControlWindow(control), &place);
     MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&place), 2);
     return place;
+  }
+  int StatusBarHeight() const {
+    RECT bar{};
+    GetWindowRect(FindWindowExW(Handle(), nullptr, L"msctls_statusbar32", nullptr), &bar);
+    return bar.bottom - bar.top;
+  }
+  // The client area above the status bar, where the layout lies.
+  int LayoutHeight() const {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    return client.bottom - StatusBarHeight();
   }
   SIZE OuterSize() const {
     RECT outer{};
@@ -121,6 +132,7 @@ class MainWindowTest : public ::testing::Test {
 
   std::filesystem::path folder_ = std::filesystem::temp_directory_path() /
                                   ("vk-n52-window-test-" + std::to_string(GetCurrentProcessId()));
+  std::filesystem::path log_folder_ = folder_ / "logs";
   test::MessageRecorder boxes_;
   std::unique_ptr<SimulatedReceiver> receiver_;
   std::unique_ptr<MainWindow> window_;
@@ -161,9 +173,7 @@ TEST_F(MainWindowTest, OpensWithTheLayoutAtFifteenTwipsAPixel) {
 
   // 2490 x 2325 twips, the status bar added below the layout.
   EXPECT_EQ(OuterSize().cx, 166);
-  RECT bar{};
-  GetWindowRect(FindWindowExW(Handle(), nullptr, L"msctls_statusbar32", nullptr), &bar);
-  EXPECT_EQ(OuterSize().cy, 155 + (bar.bottom - bar.top));
+  EXPECT_EQ(OuterSize().cy, 155 + StatusBarHeight());
 
   EXPECT_TRUE(SendMessageW(ControlWindow(kOptBps2), BM_GETCHECK, 0, 0) == BST_CHECKED);
   EXPECT_TRUE(SendMessageW(ControlWindow(kPort3), BM_GETCHECK, 0, 0) == BST_CHECKED);
@@ -284,6 +294,23 @@ TEST_F(MainWindowTest, CheckSumAndAboutShowTheirBoxes) {
   EXPECT_NE(boxes_.shown[1].detail.find("Licence: GPL-3.0-or-later"), std::string::npos);
   EXPECT_NE(boxes_.shown[1].detail.find(", Win32 controls"), std::string::npos);
   EXPECT_NE(boxes_.shown[1].detail.find(Narrow((folder_ / "logs").wstring())), std::string::npos);
+}
+
+// The status bar grows by a line that says so, the window with it, so the
+// layout keeps its room.
+TEST_F(MainWindowTest, ARunLogThatCannotBeWrittenIsSaidInALineOfItsOwn) {
+  std::filesystem::create_directories(folder_);
+  std::ofstream(folder_ / "blocker") << "a file where the log folder would be";
+  log_folder_ = folder_ / "blocker" / "logs";
+  Build({});
+  const int layout_height = LayoutHeight();
+  const int bar_height = StatusBarHeight();
+  Click(kCmdStart);
+  FinishRun();
+  ASSERT_EQ(boxes_.Texts(), std::vector<std::string>{"Completed."});
+  EXPECT_NE(window_->StatusLines().Shown(StatusBar::Line::kLogTrouble).full, "");
+  EXPECT_GT(StatusBarHeight(), bar_height);
+  EXPECT_EQ(LayoutHeight(), layout_height);
 }
 
 // An HDROP as Explorer hands it over: DROPFILES, then the wide names, each
