@@ -102,7 +102,7 @@ void LogEnd(RunWatcher& recorder, const PortReport& report, StatusSink& sink) {
   std::string outcome;
   for (const std::string& line : outcome_lines) outcome += (outcome.empty() ? "" : " / ") + line;
   for (const std::string& line :
-       EndLines({.outcome = outcome, .cause = report.cause, .taken = report.duration}))
+       EndLines({.outcome = outcome, .cause = report.cause, .receiver = {}, .taken = report.duration}))
     sink.Log(line);
 }
 

@@ -32,7 +32,8 @@ std::optional<DeviceIdentity> IdentifyDevice(const std::string& device) {
   return DeviceIdentity{.device_number = node.st_rdev,
                         .node_file_system = node.st_dev,
                         .node = node.st_ino,
-                        .usb_serial = UsbSerial(device)};
+                        .usb_serial = UsbSerial(device),
+                        .system_device = {}};
 }
 
 std::optional<DeviceIdentity> IdentifyPort(const std::string& name) {

@@ -19,6 +19,9 @@ struct DeviceIdentity {
   std::uint64_t node = 0;
   // "0403:6001 A50285BI" for a USB adapter with a serial number; else empty.
   std::string usb_serial;
+  // On Windows, where COMn is the port's own name: the system device behind
+  // it ("\\Device\\VCP0").
+  std::string system_device;
 };
 
 // One device: the same kernel device, and the same adapter by its serial

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Cross-builds the Qt-free core (image, link, flash, the receiver model), its
-# tests and the command line vk-n52.exe for 64-bit Windows with mingw-w64,
-# runs each test program under wine in the private wine prefix build/wine,
-# then proves vk-n52.exe against the simulated receiver on a COM port
-# (scripts/wine-checks.sh update, on the same build and prefix). No display
-# is needed.
+# Cross-builds the Qt-free core (image, link, flash, the receiver model),
+# the command line vk-n52.exe, the Windows window vk-n52-update.exe and their
+# tests for 64-bit Windows with mingw-w64, runs each test program under wine
+# in the private wine prefix build/wine, then proves vk-n52.exe and the
+# window against the simulated receiver on a COM port (scripts/wine-checks.sh
+# update, scripts/wine-window-check.sh). The window's tests open real
+# windows: without a display the script runs itself again on a virtual one
+# (xvfb-run), and starts a window manager.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [[ -z ${DISPLAY:-} ]]; then
+  exec xvfb-run -a --server-args="-screen 0 1024x768x24" "$0" "$@"
+fi
 
 scripts/setup.sh
 cmake --preset windows-cross >/dev/null
@@ -15,7 +21,11 @@ cmake --build --preset windows-cross -j "$(nproc)"
 build=build/windows-cross
 source scripts/lib/wine-prefix.sh
 wine_prefix_up
-trap wine_prefix_down EXIT
+# Without a window manager wine waits about two seconds for each window it
+# shows; with one, the window tests take seconds, not a minute.
+openbox --sm-disable >/dev/null 2>&1 &
+openbox_pid=$!
+trap 'wine_prefix_down; kill "$openbox_pid" 2>/dev/null || true' EXIT
 
 mapfile -t programs < <(find "$build/tests" -name '*.exe' | sort)
 if [[ ${#programs[@]} -eq 0 ]]; then

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <algorithm>
-#include <cstdio>
 
+#include "engine/StatusBoxText.h"
 #include "ui_frmMain.h"
 
 namespace vk {
@@ -15,14 +15,6 @@ int FirstChecked(const Array& items, int none) {
   const auto found =
       std::ranges::find_if(items, [](const auto* item) { return item->isChecked(); });
   return found == items.end() ? none : static_cast<int>(found - items.begin());
-}
-
-// The flash address of an image line as the status box shows it: the line
-// in upper-case hex, then "0" ("80000", "80400", ..., "FEC00").
-std::string AddressText(int line) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%X0", static_cast<unsigned>(line));
-  return text;
 }
 
 }  // namespace
@@ -94,12 +86,12 @@ PinRequest WidgetView::SelectedPinRequest() const {
 }
 
 void WidgetView::BlockVisited(const BlockReached& block) {
-  SetStatusText(AddressText(block.first_line));
+  SetStatusText(StatusBoxAddressText(block.first_line));
   ui_.bar->setValue(block.first_line);
 }
 
 void WidgetView::LineVisited(int line) {
-  SetStatusText(AddressText(line));
+  SetStatusText(StatusBoxAddressText(line));
   ui_.bar->setValue(line);
 }
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "engine/ServiceAccess.h"
 #include "engine/Version.h"
 #include "ui_frmMain.h"
 #include "window/HelpMenu.h"
@@ -20,10 +21,6 @@
 namespace vk {
 namespace {
 
-constexpr char kServiceCaption[] = "乙π";
-constexpr char kPlainCaption[] = "Corvel";
-// The fifth double-click on the status box reveals the service controls.
-constexpr std::int16_t kRevealClicks = 5;
 // How often the status bar looks again where the next run's port leads.
 constexpr std::chrono::seconds kDeviceRecheck{2};
 
@@ -61,12 +58,6 @@ std::filesystem::path PathOfText(const QString& text) {
 
 std::string QtToolkit() {
   return std::string("Qt ") + qVersion() + " (built with " QT_VERSION_STR ")";
-}
-
-// Counts a double-click up to the reveal: later ones only show again.
-bool CountsToReveal(std::int16_t& clicks) {
-  if (clicks < kRevealClicks) ++clicks;
-  return clicks >= kRevealClicks;
 }
 
 }  // namespace
@@ -212,8 +203,8 @@ void frmMain::FocusStart() {
 }
 
 void frmMain::txtPinNumber_Change() {
-  const bool service_code = ui_->txtPinNumber->text() == QString::fromUtf8(kServiceCode);
-  ui_->cmdStart->setText(QString::fromUtf8(service_code ? kServiceCaption : kPlainCaption));
+  const std::string_view caption = StartCaption(ui_->txtPinNumber->text().toStdString());
+  ui_->cmdStart->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
 }
 
 void frmMain::cmdStart_Click() { session_.Start(); }

@@ -17,6 +17,8 @@ class MessageRecorder : public MessageBox {
   std::function<void(const Message&)> on_show;
   std::vector<Message> asked;
   bool answer = false;
+  // Runs once a question has been recorded, before it is answered.
+  std::function<void()> on_ask;
 
   void Show(const Message& message) override {
     shown.push_back(message);
@@ -25,6 +27,7 @@ class MessageRecorder : public MessageBox {
 
   bool Ask(const Message& question) override {
     asked.push_back(question);
+    if (on_ask) on_ask();
     return answer;
   }
 

@@ -292,6 +292,7 @@ TEST_F(FormTest, HelpMenuShowsTheLogFolderAndTellsAboutTheTool) {
   EXPECT_NE(about.detail.find(Window().ImageSourceText().toStdString()), std::string::npos);
   EXPECT_NE(about.detail.find("Qt " + std::string(qVersion())), std::string::npos);
   EXPECT_NE(about.detail.find(log_folder_.toStdString()), std::string::npos);
+  EXPECT_NE(about.detail.find("Licence: GPL-3.0-or-later"), std::string::npos);
 
   // The folder is made when missing, so the file manager has something to open.
   ASSERT_FALSE(QDir(log_folder_).exists());
