@@ -3,10 +3,10 @@
 # the command line vk-n52.exe, the Windows window vk-n52-update.exe and their
 # tests for 64-bit Windows with mingw-w64, runs each test program under wine
 # in the private wine prefix build/wine, then proves vk-n52.exe and the
-# window against the simulated receiver on a COM port (scripts/wine-checks.sh
-# update, scripts/wine-window-check.sh). The window's tests open real
-# windows: without a display the script runs itself again on a virtual one
-# (xvfb-run), and starts a window manager.
+# window against the simulated receiver on a COM port and installs the setup
+# program silently (scripts/wine-checks.sh update window setup). The window's
+# tests open real windows: without a display the script runs itself again on
+# a virtual one (xvfb-run), and starts a window manager.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,7 +52,8 @@ else
   echo "Windows tests under wine: FAILED ${#failed[@]} of ${#programs[@]} test programs: ${failed[*]}"
 fi
 
-# The command line updates a receiver; the check says why when it cannot run.
-update_status=0
-scripts/wine-checks.sh update || update_status=$?
-[[ ${#failed[@]} -eq 0 && $update_status -eq 0 ]]
+# The command line and the window each update a receiver on a COM port, and
+# the setup program installs silently; each check says why when it cannot run.
+checks_status=0
+scripts/wine-checks.sh update window setup || checks_status=$?
+[[ ${#failed[@]} -eq 0 && $checks_status -eq 0 ]]
