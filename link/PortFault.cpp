@@ -63,10 +63,21 @@ std::string NoSuchDevice(const PortFault& fault) {
          ". Is the adapter plugged in? " + PresentDevices(fault);
 }
 
+// The group of the superuser: no account should join it for a serial port.
+constexpr char kSuperuserGroup[] = "root";
+
 std::string PermissionDenied(const PortFault& fault) {
   std::string text =
       PortAndDevice(fault) + ", which this account may not open" + SystemSays(fault) + ".";
   if (fault.owning_group.empty()) return text + " Ask the administrator for access to it.";
+  // Joining the group root would hand the account the whole machine: say
+  // instead how serial adapters are normally made the dialout group's.
+  if (fault.owning_group == kSuperuserGroup)
+    return text + " It belongs to the group \"root\", so only root may open it. A udev rule "
+                  "that gives the adapter to the group \"dialout\" (for instance "
+                  "SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"XXXX\", GROUP=\"dialout\", MODE=\"0660\" "
+                  "in /etc/udev/rules.d/) fixes it; then add the account to \"dialout\" (sudo "
+                  "usermod -aG dialout $USER) and log out and in again.";
   text += " The device belongs to the group " + Quoted(fault.owning_group) + ".";
   if (fault.joined_group_needs_new_login)
     return text + " This account is already in it since the last login: log out and in again.";
