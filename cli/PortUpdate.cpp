@@ -13,7 +13,6 @@
 #include "port/PlatformEngine.h"
 #include "port/PortInventory.h"
 
-
 namespace vk::cli {
 namespace {
 
@@ -101,8 +100,8 @@ void LogEnd(RunWatcher& recorder, const PortReport& report, StatusSink& sink) {
   recorder.End(outcome_lines, report.cause);
   std::string outcome;
   for (const std::string& line : outcome_lines) outcome += (outcome.empty() ? "" : " / ") + line;
-  for (const std::string& line :
-       EndLines({.outcome = outcome, .cause = report.cause, .receiver = {}, .taken = report.duration}))
+  for (const std::string& line : EndLines(
+           {.outcome = outcome, .cause = report.cause, .receiver = {}, .taken = report.duration}))
     sink.Log(line);
 }
 

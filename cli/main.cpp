@@ -20,7 +20,9 @@ int Print(const PrintAndExit& print) {
 }
 
 struct Dispatch {
-  int operator()(const UpdateCommand& command) const { return ToExitCode(RunUpdateCommand(command)); }
+  int operator()(const UpdateCommand& command) const {
+    return ToExitCode(RunUpdateCommand(command));
+  }
   int operator()(const PortsCommand&) const { return ToExitCode(RunPortsCommand()); }
   int operator()(const CheckCommand& command) const { return ToExitCode(RunCheckCommand(command)); }
   int operator()(const PrintAndExit& print) const { return Print(print); }

@@ -124,7 +124,8 @@ void LogFile::Prune() {
   for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
     if (!entry.is_regular_file(error)) continue;
     const auto day = DayOfFileName(entry.path().filename().string());
-    if (day && std::chrono::sys_days(*day) < oldest_kept) std::filesystem::remove(entry.path(), error);
+    if (day && std::chrono::sys_days(*day) < oldest_kept)
+      std::filesystem::remove(entry.path(), error);
   }
 }
 

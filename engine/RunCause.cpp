@@ -46,9 +46,8 @@ std::string SilentReceiver(const RunFacts& facts, const FrontEndWords& words) {
 
 // Printable text in quotes; anything else as hexadecimal bytes.
 std::string WhatArrived(const std::string& heard) {
-  const bool text = std::ranges::all_of(heard, [](char c) {
-    return c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F);
-  });
+  const bool text = std::ranges::all_of(
+      heard, [](char c) { return c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F); });
   if (text) {
     std::string shown;
     for (char c : heard) shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);

@@ -1,7 +1,6 @@
 // One packet or frame out, its echo and answer back.
 #include "flash/Transfer.h"
 
-
 namespace vk {
 namespace {
 

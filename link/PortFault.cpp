@@ -73,11 +73,12 @@ std::string PermissionDenied(const PortFault& fault) {
   // Joining the group root would hand the account the whole machine: say
   // instead how serial adapters are normally made the dialout group's.
   if (fault.owning_group == kSuperuserGroup)
-    return text + " It belongs to the group \"root\", so only root may open it. A udev rule "
-                  "that gives the adapter to the group \"dialout\" (for instance "
-                  "SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"XXXX\", GROUP=\"dialout\", MODE=\"0660\" "
-                  "in /etc/udev/rules.d/) fixes it; then add the account to \"dialout\" (sudo "
-                  "usermod -aG dialout $USER) and log out and in again.";
+    return text +
+           " It belongs to the group \"root\", so only root may open it. A udev rule "
+           "that gives the adapter to the group \"dialout\" (for instance "
+           "SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"XXXX\", GROUP=\"dialout\", MODE=\"0660\" "
+           "in /etc/udev/rules.d/) fixes it; then add the account to \"dialout\" (sudo "
+           "usermod -aG dialout $USER) and log out and in again.";
   text += " The device belongs to the group " + Quoted(fault.owning_group) + ".";
   if (fault.joined_group_needs_new_login)
     return text + " This account is already in it since the last login: log out and in again.";

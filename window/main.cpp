@@ -7,12 +7,12 @@
 #include <QUrl>
 
 #include "engine/LogFile.h"
-#include "window/QtMessageBox.h"
-#include "window/frmMain.h"
 #include "port/PortInventory.h"
 #include "port/PortNames.h"
 #include "port/PseudoTerminal.h"
 #include "port/SystemPort.h"
+#include "window/QtMessageBox.h"
+#include "window/frmMain.h"
 
 namespace {
 

@@ -124,10 +124,10 @@ std::optional<std::string> SetFlashOut(const std::string& text, ProgramOptions& 
 
 const std::map<std::string, ValueOption>& ValueOptions() {
   static const std::map<std::string, ValueOption> options = {
-      {"--port", SetPort},         {"--speed", SetSpeed},
-      {"--region", SetRegion},     {"--refuse", AddRefusal},
-      {"--late", SetLate},         {"--unplug-after", SetUnplug},
-      {"--drop-byte", SetDrop},    {"--corrupt-byte", SetCorrupt},
+      {"--port", SetPort},           {"--speed", SetSpeed},
+      {"--region", SetRegion},       {"--refuse", AddRefusal},
+      {"--late", SetLate},           {"--unplug-after", SetUnplug},
+      {"--drop-byte", SetDrop},      {"--corrupt-byte", SetCorrupt},
       {"--insert-bytes", SetInsert}, {"--late-packet", SetLatePacket},
       {"--flash-out", SetFlashOut}};
   return options;

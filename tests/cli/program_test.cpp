@@ -69,7 +69,8 @@ TEST_F(ProgramTest, HelpAndVersionOnTheProgramAndEachCommand) {
   EXPECT_NE(update_help.find("\nExit status:\n  0   every port completed\n"), std::string::npos)
       << update_help;
   EXPECT_NE(update_help.find("\n  6   Region error"), std::string::npos) << update_help;
-  EXPECT_NE(update_help.find("\n  15  the image would leave blocks empty; --allow-partial"), std::string::npos)
+  EXPECT_NE(update_help.find("\n  15  the image would leave blocks empty; --allow-partial"),
+            std::string::npos)
       << update_help;
   EXPECT_NE(update_help.find("\n  --allow-partial "), std::string::npos) << update_help;
 }

@@ -68,9 +68,9 @@ TEST_F(LogFileTest, LinesGoToTheFileOfTheirDayWithTheirTime) {
 }
 
 TEST_F(LogFileTest, PruneRemovesOnlyThisProgramsFilesOlderThanThirtyDays) {
-  std::vector<std::string> kept = {"vk-n52-2026-12-12.log", "vk-n52-2026-11-12.log", "notes.txt",
-                                   "vk-n52-2025-13-01.log", "other-2020-01-01.log",
-                                   "vk-n52-2020-01-01.log.old"};
+  std::vector<std::string> kept = {
+      "vk-n52-2026-12-12.log", "vk-n52-2026-11-12.log", "notes.txt",
+      "vk-n52-2025-13-01.log", "other-2020-01-01.log",  "vk-n52-2020-01-01.log.old"};
   const std::vector<std::string> removed = {"vk-n52-2026-11-11.log", "vk-n52-2020-01-01.log"};
   for (const auto& name : kept) Touch(name);
   for (const auto& name : removed) Touch(name);

@@ -20,14 +20,14 @@
 #include <functional>
 #include <iterator>
 
-#include "window/QtMessageBox.h"
-#include "window/frmMain.h"
 #include "port/PortNames.h"
 #include "port/PseudoTerminal.h"
 #include "port/SystemPort.h"
 #include "sim/pty/PseudoTerminal.h"
-#include "tests/window/WindowFixture.h"
 #include "tests/port/PtyTestSupport.h"
+#include "tests/window/WindowFixture.h"
+#include "window/QtMessageBox.h"
+#include "window/frmMain.h"
 
 namespace vk::test {
 namespace {
