@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The whole-process time of `vk-n52 check FILE` against
 # `srec_cat FILE -o /dev/null -binary` on the carried firmware written as an
-# S-record file, in the same run (goal: vk-n52 at least 5 x faster). The
+# S-record file, in the same run (goal: vk-n52 at least 10 x faster). The
 # commands run in turns, so that a busy machine slows them alike, and the
 # medians count. /bin/true measures what starting any process costs the
 # timer itself; the second ratio leaves that out of both. `vk-n52 --version`
-# shows what starting vk-n52 (QtCore and its libraries) costs before any
+# shows what starting vk-n52 (the C++ runtime and libserialport) costs before any
 # file is read.
 # Usage: bench/cli/check_bench.sh [build folder]
 set -euo pipefail
@@ -42,7 +42,7 @@ ms = {name: statistics.median(values) * 1000 for name, values in times.items()}
 for name, value in ms.items():
     print(f"{name + ':':20}{value:8.2f} ms")
 base = ms["/bin/true"]
-print(f"ratio:              {ms['srec_cat'] / ms['vk-n52 check']:8.1f} x (goal >= 5)")
+print(f"ratio:              {ms['srec_cat'] / ms['vk-n52 check']:8.1f} x (goal >= 10)")
 print(f"ratio net of process start: "
       f"{(ms['srec_cat'] - base) / (ms['vk-n52 check'] - base):.1f} x")
 PYTHON
