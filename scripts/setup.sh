@@ -16,11 +16,9 @@ set -euo pipefail
 #   looking at the window under a window manager on that display: openbox,
 #     xdotool to press its buttons, imagemagick's import for screenshots
 #   image/firmware/generate_firmware.py: python3
-#   the serial port library: libserialport (pkg-config finds it)
 #   Windows: the mingw-w64 cross compiler, GoogleTest's source for the cross
-#     build, libserialport cross-built from Debian's source package
-#     (dpkg-dev's dpkg-source, autotools), wine for the tests and checks,
-#     NSIS and zip for the packages (scripts/package-windows.sh)
+#     build, wine for the tests and checks, NSIS and zip for the packages
+#     (scripts/package-windows.sh)
 packages=(
   build-essential cmake ninja-build clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -32,8 +30,7 @@ packages=(
   openbox xdotool imagemagick
   python3
   dpkg-dev file lintian desktop-file-utils appstream
-  libserialport-dev pkgconf
-  g++-mingw-w64-x86-64-posix googletest autoconf automake libtool wine64 nsis zip unzip
+  g++-mingw-w64-x86-64-posix googletest wine64 nsis zip unzip
 )
 
 missing=()
