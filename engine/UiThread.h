@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <future>
+#include <type_traits>
 #include <utility>
 
 namespace vk {

@@ -53,9 +53,8 @@ Bytes RadioLink::TakeWaiting() {
 bool RadioLink::Resynchronise() {
   const LinkTime quiet = LineTimeOf(kLongestReplyBytes, port_.Speed()) + kQuietMargin;
   const LinkTime give_up = timer_.Now() + kLongestResynchronisation;
-  dropped_bytes_ = 0;
   for (;;) {
-    dropped_bytes_ += static_cast<int>(TakeWaiting().size());
+    TakeWaiting();  // dropped: what an earlier exchange left on its way
     const LinkTime now = timer_.Now();
     if (!last_received_ || now >= give_up) return true;
     const LinkTime quiet_from = *last_received_ + quiet;

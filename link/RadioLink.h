@@ -53,8 +53,6 @@ class RadioLink {
   // A link that has received nothing yet has nothing on its way. The reply
   // timer is left alone. False on a port failure (port closed afterwards).
   bool Resynchronise();
-  // Bytes dropped by the last Resynchronise(), for the exchange records.
-  int DroppedBytes() const { return dropped_bytes_; }
   // Received count, or nullopt on a port failure (port closed afterwards).
   // LastExchangeSent() then tells what left: nothing when the port did not
   // open or refused the command.
@@ -79,7 +77,6 @@ class RadioLink {
   LinkEvents unwatched_;
   LinkEvents* events_ = &unwatched_;
   Bytes reply_buffer_;
-  int dropped_bytes_ = 0;
   std::optional<LinkTime> last_received_;
 };
 
