@@ -13,9 +13,10 @@
 //  - Everything the engine does is reported to one UpdateEvents: phases,
 //    every exchange with its duration on the reply timer's clock, the block
 //    or line reached.
-//  - Nothing is global: one engine per port, each with its own port, timer
-//    and event pump, may run in its own thread (app/PlatformEngine.h builds
-//    one from the real platform parts).
+//  - Nothing is global: one engine per port, each with its own port and
+//    reply timer, runs on a thread of its own and waits plainly against
+//    deadlines (port/PlatformEngine.h builds one from the real platform
+//    parts; engine/UpdateSession.h is the window's).
 #pragma once
 
 #include <cstdint>

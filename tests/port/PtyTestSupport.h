@@ -21,7 +21,7 @@ namespace vk::test {
 // not free.
 const MemoryImage& EmbeddedImage();
 
-// Creates the application object the Qt timer and event pump need.
+// Creates the application object QProcess, which runs the receiver, needs.
 void EnsureQtApplication();
 
 // Points XDG_CONFIG_HOME (and HOME) at a fresh temporary folder for the
