@@ -62,7 +62,10 @@ ReplyCode RunAttempts(RadioLink& link, Transfer& transfer, const std::string& na
     }
     const bool short_reply = count && *count < plan.minimum_count;
     ReplyCode answer = kNoCompleteReply;
-    if (count && !short_reply) answer = ClassifyReply(link.ReplyBuffer(), plan.answer_offset);
+    // An answer behind an echo of another packet is no answer to this one.
+    if (count && !short_reply)
+      answer = transfer.EchoMatched() ? ClassifyReply(link.ReplyBuffer(), plan.answer_offset)
+                                      : kReplyUnrecognised;
     record(answer, count.value_or(0));
     if (plan.Takes(answer)) return answer;
   }

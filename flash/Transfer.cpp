@@ -1,6 +1,8 @@
 // One packet or frame out, its echo and answer back.
 #include "flash/Transfer.h"
 
+#include <algorithm>
+
 namespace vk {
 namespace {
 
@@ -24,6 +26,8 @@ int Transfer::LoaderPacket(const PacketBuffer& packet) {
   if (static_cast<int>(reply.size()) < kLoaderReplySize) CollectPiece(reply, kSecondPiece);
   const int count = static_cast<int>(reply.size());
   if (count >= kLoaderReplySize) link_.Timer().Disarm();
+  echo_matched_ =
+      reply.size() >= packet.size() && std::equal(packet.begin(), packet.end(), reply.begin());
   link_.SetReplyBuffer(std::move(reply));
   return count;
 }
@@ -40,6 +44,7 @@ void Transfer::CollectPiece(Bytes& reply, int piece) {
 // The text route collects its reply the way the loader does: one arming,
 // then everything that waits once the awaited count is there or the tick came.
 int Transfer::Frame(std::span<const std::uint8_t> frame, int reply_size) {
+  echo_matched_ = true;
   link_.ApplyLinkSpeed(SpeedSet::kTwoSpeeds);
   DiscardWaiting();
   Write(frame);

@@ -36,6 +36,11 @@ class Transfer {
   // when the port failed half-way through a packet.
   void StartCounting() { bytes_out_ = 0; }
   int BytesOut() const { return bytes_out_; }
+  // Whether the last loader packet came back as it was sent: the receiver
+  // echoes every byte as it hears it, so an echo that differs means it heard
+  // another packet, whatever its answer says. True after a text frame, whose
+  // echo the text route compares itself.
+  bool EchoMatched() const { return echo_matched_; }
 
  private:
   void CollectPiece(Bytes& reply, int piece);
@@ -45,6 +50,7 @@ class Transfer {
 
   RadioLink& link_;
   int bytes_out_ = 0;
+  bool echo_matched_ = true;
 };
 
 }  // namespace vk

@@ -334,3 +334,32 @@ TEST(LoaderRoute, StepsRunAtTheSelectedSpeed) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+// The receiver echoes every byte as it hears it: an echo that differs from
+// the packet means it heard another one, so its answer is not taken, however
+// it reads. A block is sent again; a finish that the receiver took while it
+// heard something else is not reported as acknowledged.
+TEST(LoaderEcho, AnAnswerBehindAnEchoOfAnotherPacketIsNotTaken) {
+  {
+    SimulatedRig rig(
+        {.start_in_loader = true, .faults = {.corrupt = sim::CorruptByte{1036 + 100}}});
+    StoreLine(rig.image, 0x8000, 0x10);
+    ASSERT_EQ(rig.flash.BootErase(), kReplyBe);
+    EXPECT_EQ(rig.flash.BootProgram(), kReplyOk);
+    ASSERT_GE(rig.events.exchanges.size(), 3u);
+    EXPECT_EQ(rig.events.exchanges[1].result, kReplyUnrecognised) << "the garbled echo";
+    EXPECT_EQ(rig.events.exchanges[2].result, kReplyPg) << "the block sent again";
+  }
+  {
+    SimulatedRig rig({.start_in_loader = true, .faults = {.corrupt = sim::CorruptByte{100}}});
+    EXPECT_NE(rig.flash.BootFinish(), kReplyEd);
+    ASSERT_FALSE(rig.events.exchanges.empty());
+    EXPECT_EQ(rig.events.exchanges[0].result, kReplyUnrecognised);
+  }
+}
+
+}  // namespace
+}  // namespace vk
