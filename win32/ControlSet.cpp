@@ -17,8 +17,8 @@ struct WindowKind {
   DWORD style;
 };
 
-WindowKind KindOf(const ControlSpec& spec) {
-  switch (spec.kind) {
+WindowKind KindOf(const ControlEntry& entry) {
+  switch (entry.kind) {
     case ControlKind::kLabel:
       // SS_NOTIFY: the version label counts its double-clicks.
       return {WC_STATICW, SS_LEFT | SS_NOTIFY | SS_NOPREFIX};
@@ -28,7 +28,7 @@ WindowKind KindOf(const ControlSpec& spec) {
       return {WC_EDITW, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP};
     case ControlKind::kOption:
       return {WC_BUTTONW,
-              static_cast<DWORD>(BS_AUTORADIOBUTTON | (spec.starts_group ? WS_TABSTOP : 0))};
+              static_cast<DWORD>(BS_AUTORADIOBUTTON | (entry.starts_group ? WS_TABSTOP : 0))};
     case ControlKind::kFrame:
       return {WC_BUTTONW, BS_GROUPBOX};
     case ControlKind::kProgressBar:
@@ -41,18 +41,18 @@ WindowKind KindOf(const ControlSpec& spec) {
 
 // Every control but a following option starts a group, so the arrow keys
 // move only within one set of options and Tab stops once per set.
-DWORD GroupStyle(const ControlSpec& spec) {
-  return spec.kind != ControlKind::kOption || spec.starts_group ? WS_GROUP : 0;
+DWORD GroupStyle(const ControlEntry& entry) {
+  return entry.kind != ControlKind::kOption || entry.starts_group ? WS_GROUP : 0;
 }
 
-HWND CreateControl(HWND window, const ControlSpec& spec) {
-  const WindowKind kind = KindOf(spec);
-  const TwipsRect place = PlaceInWindow(spec);
-  const DWORD style = WS_CHILD | kind.style | GroupStyle(spec) | (spec.visible ? WS_VISIBLE : 0);
+HWND CreateControl(HWND window, const ControlEntry& entry) {
+  const WindowKind kind = KindOf(entry);
+  const TwipsRect place = PlaceInWindow(entry);
+  const DWORD style = WS_CHILD | kind.style | GroupStyle(entry) | (entry.visible ? WS_VISIBLE : 0);
   return CreateWindowExW(
-      0, kind.window_class, Widen(spec.caption).c_str(), style, Pixels(place.left),
+      0, kind.window_class, Widen(entry.caption).c_str(), style, Pixels(place.left),
       Pixels(place.top), Pixels(place.width), Pixels(place.height), window,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlSet::IdOf(spec.control))),
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlSet::IdOf(entry.control))),
       reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)), nullptr);
 }
 
@@ -64,12 +64,12 @@ void SetUpBar(HWND bar) {
 }  // namespace
 
 void ControlSet::Create(HWND window, const FormFonts& fonts) {
-  for (const ControlSpec& spec : FormControls()) {
-    HWND control = CreateControl(window, spec);
-    windows_[static_cast<int>(spec.control)] = control;
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.For(spec.face)), FALSE);
-    if (spec.selected) Check(spec.control);
-    if (spec.kind == ControlKind::kTextBox) ForwardDoubleClicks(control);
+  for (const ControlEntry& entry : FormControls()) {
+    HWND control = CreateControl(window, entry);
+    windows_[static_cast<int>(entry.control)] = control;
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.For(entry.face)), FALSE);
+    if (entry.selected) Check(entry.control);
+    if (entry.kind == ControlKind::kTextBox) ForwardDoubleClicks(control);
   }
   SetUpBar((*this)[Control::kBar]);
 }

@@ -60,10 +60,10 @@ void ControlView::SetRunning(bool running) {
   for (int button = 0; button < kButtonCount; ++button) ApplyEnabled(static_cast<Button>(button));
   for (Control macro : {kCmdMacro0, kCmdMacro1, kCmdMacro2})
     EnableWindow(controls_[macro], !running);
-  for (const ControlSpec& spec : FormControls()) {
-    const bool in_frame = spec.frame == kFrame1 || spec.frame == kFrame2;
-    if (in_frame || spec.control == kFrame1 || spec.control == kFrame2)
-      EnableWindow(controls_[spec.control], !running);
+  for (const ControlEntry& entry : FormControls()) {
+    const bool in_frame = entry.frame == kFrame1 || entry.frame == kFrame2;
+    if (in_frame || entry.control == kFrame1 || entry.control == kFrame2)
+      EnableWindow(controls_[entry.control], !running);
   }
 }
 

@@ -11,7 +11,7 @@ constexpr bool kShown = true;
 constexpr bool kHidden = false;
 
 // clang-format off
-constexpr std::array<ControlSpec, kControlCount> kControls{{
+constexpr std::array<ControlEntry, kControlCount> kControls{{
   // Reached by Tab, in this order.
   {kCmdCheckSum, "cmdCheckSum", kButton, "CS", {3600, 120, 495, 495}, {}, kHidden},
   {kTxtCsStt, "txtCsStt", kTextBox, "E0000", {4200, 120, 615, 495}, {}, kHidden},
@@ -72,14 +72,14 @@ static_assert(RowsInEnumOrder(), "SpecOf looks a control up by its value");
 
 }  // namespace
 
-std::span<const ControlSpec> FormControls() { return kControls; }
+std::span<const ControlEntry> FormControls() { return kControls; }
 
-const ControlSpec& SpecOf(Control control) { return kControls[static_cast<int>(control)]; }
+const ControlEntry& SpecOf(Control control) { return kControls[static_cast<int>(control)]; }
 
-TwipsRect PlaceInWindow(const ControlSpec& spec) {
-  TwipsRect place = spec.place;
-  if (spec.frame) {
-    const TwipsRect& frame = SpecOf(*spec.frame).place;
+TwipsRect PlaceInWindow(const ControlEntry& entry) {
+  TwipsRect place = entry.place;
+  if (entry.frame) {
+    const TwipsRect& frame = SpecOf(*entry.frame).place;
     place.left += frame.left;
     place.top += frame.top;
   }

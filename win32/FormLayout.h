@@ -66,7 +66,7 @@ struct TwipsRect {
   int height = 0;
 };
 
-struct ControlSpec {
+struct ControlEntry {
   Control control;
   const char* name;  // "cmdStart", "optBPS(2)"
   ControlKind kind;
@@ -79,8 +79,8 @@ struct ControlSpec {
   bool starts_group = false;  // the first option of a group of options
 };
 
-std::span<const ControlSpec> FormControls();
-const ControlSpec& SpecOf(Control control);
+std::span<const ControlEntry> FormControls();
+const ControlEntry& SpecOf(Control control);
 
 // 15 twips make one pixel at 96 dots per inch, as the layout was drawn.
 inline constexpr int kTwipsPerPixel = 15;
@@ -88,7 +88,7 @@ constexpr int Pixels(int twips) { return twips / kTwipsPerPixel; }
 
 // The control's place from the client area's corner, in twips: a control in
 // a frame is moved by the frame's corner.
-TwipsRect PlaceInWindow(const ControlSpec& spec);
+TwipsRect PlaceInWindow(const ControlEntry& entry);
 
 // The window's outer size when it first opens, before the status bar.
 inline constexpr TwipsRect kStartupOuterSize{0, 0, 2490, 2325};

@@ -100,8 +100,8 @@ class MainWindowTest : public ::testing::Test {
   }
   std::vector<std::string> VisibleControls() const {
     std::vector<std::string> names;
-    for (const ControlSpec& spec : FormControls())
-      if (IsWindowVisible(ControlWindow(spec.control))) names.push_back(spec.name);
+    for (const ControlEntry& entry : FormControls())
+      if (IsWindowVisible(ControlWindow(entry.control))) names.push_back(entry.name);
     return names;
   }
 
